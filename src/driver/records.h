@@ -1,0 +1,228 @@
+// Records shared by every part of KORVENTA: the privilege scale, the area
+// table entry, the file entry of the collection, the list specification and
+// the process-wide settings.
+//
+// All fixed-size texts are zero-terminated character arrays; copies into them
+// go through copyText(), which takes at most size-1 characters.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/country.h"
+
+namespace kv {
+
+// ---------------------------------------------------------------- constants
+
+inline constexpr const char* kProgramName = "KORVENTA";
+inline constexpr char kVersionMajor = '5';
+inline constexpr char kVersionMinor = '9';
+inline constexpr char kVersionRevision = 'q';
+inline constexpr const char* kAuthorName = "Korventa Team";
+inline constexpr const char* kAuthorTown = "native Linux edition";
+inline constexpr const char* kAuthorPhone = "  Support: see the manual";
+inline constexpr const char* kAuthorNetAddress = "korventa@example.org ";
+inline constexpr const char* kProductDescription = "file-list generator and FILES.BBS keeper";
+inline constexpr const char* kRightsLabel = "  Copyright   ";   // 14 columns
+inline constexpr const char* kTermsLabel = "   Freeware    ";   // 15 columns
+inline constexpr const char* kBbsName = "MAXIMUS CBCS";
+
+// ---------------------------------------------------------------- privileges
+
+using Privilege = int16_t;
+inline constexpr Privilege kPrivTwit = -2;
+inline constexpr Privilege kPrivNormal = 2;
+inline constexpr Privilege kPrivSysop = 10;
+inline constexpr Privilege kPrivHidden = 11;
+inline constexpr Privilege kPrivNone = 12;  // list specification: never written
+
+// Name of privilege p; values outside -2..11 take the nearest end.
+const char* privilegeName(int p);
+// First character of privilegeName(p).
+char privilegeLetter(int p);
+
+// ---------------------------------------------------------------- packed dates
+
+using PackedDate = uint16_t;  // day bits 0-4, month 5-8, years since 1980 9-15
+using PackedTime = uint16_t;  // 2-second units 0-4, minutes 5-10, hours 11-15
+
+inline constexpr unsigned dateDay(PackedDate d) { return d & 0x1f; }
+inline constexpr unsigned dateMonth(PackedDate d) { return (d >> 5) & 0x0f; }
+inline constexpr unsigned dateYears(PackedDate d) { return d >> 9; }
+inline constexpr PackedDate packDate(unsigned year, unsigned month, unsigned day) {
+  return static_cast<PackedDate>(((year - 1980) << 9) | (month << 5) | day);
+}
+inline constexpr unsigned timeHours(PackedTime t) { return t >> 11; }
+inline constexpr unsigned timeMinutes(PackedTime t) { return (t >> 5) & 0x3f; }
+inline constexpr unsigned timeTwoSeconds(PackedTime t) { return t & 0x1f; }
+inline constexpr PackedTime packTime(unsigned h, unsigned m, unsigned s) {
+  return static_cast<PackedTime>((h << 11) | (m << 5) | (s / 2));
+}
+
+// ---------------------------------------------------------------- area groups
+
+using GroupMask = uint32_t;  // '1'..'8' bits 0-7, 'A'..'X' bits 8-31
+inline constexpr GroupMask kAllGroups = 0xffffffffu;
+// Bit for group character c (upper case), or 0 when c names no group.
+GroupMask groupBit(char c);
+
+// ---------------------------------------------------------------- fixed texts
+
+template <size_t N>
+void copyText(char (&dst)[N], const char* src, size_t max = N - 1) {
+  size_t n = 0;
+  if (max > N - 1) max = N - 1;
+  if (src)
+    while (n < max && src[n]) {
+      dst[n] = src[n];
+      ++n;
+    }
+  dst[n] = '\0';
+}
+template <size_t N>
+void copyText(char (&dst)[N], const std::string& src, size_t max = N - 1) {
+  copyText(dst, src.c_str(), max);
+}
+
+// ---------------------------------------------------------------- records
+
+struct FileEntry;
+
+struct AreaEntry {
+  FileEntry* newest = nullptr;
+  uint64_t totalBytes = 0;  // 64-bit: today's areas exceed 4 GiB
+  uint32_t fileCount = 0;
+  Privilege privilege = 0;
+  uint16_t recordIndex = 0;
+  GroupMask groupMask = 0;
+  char name[10] = {};
+  char sortName[10] = {};
+  char downloadPath[80] = {};
+  char filesBbsPath[80] = {};
+  char description[80] = {};
+};
+
+inline constexpr uint8_t kFlagB = 0x01;
+inline constexpr uint8_t kFlagT = 0x02;
+inline constexpr uint8_t kFlagText = 0x04;
+
+struct FileEntry {
+  FileEntry* next = nullptr;
+  AreaEntry* area = nullptr;
+  const char* description = nullptr;
+  const char* directory = nullptr;
+  uint64_t size = 0;
+  PackedDate writeDate = 0;
+  PackedTime writeTime = 0;
+  PackedDate arrivalDate = 0;
+  PackedTime arrivalTime = 0;
+  int16_t sequence = -1;
+  Privilege privilege = kPrivHidden;
+  uint8_t flags = 0;
+  char name[13] = {};
+
+  bool isText() const { return (flags & kFlagText) != 0; }
+  bool isOrphan() const { return privilege > 10; }
+  bool isOffline() const { return dateDay(writeDate) == 0; }
+};
+
+// Sets arrivalDate/arrivalTime from creation and last-write values: the
+// creation pair unless the last-write pair is equal or later.
+void setArrival(FileEntry& e, PackedDate creationDate, PackedTime creationTime);
+
+// ---------------------------------------------------------------- lists
+
+enum ListKind : int16_t {
+  kBbs = 0,
+  kFil = 1,
+  kGbl = 2,
+  kNew = 3,
+  kAll = 4,
+  kIpf = 5,
+  kDup = 6,
+  kOrp = 7,
+  kOk = 8,
+  kIp2 = 9,
+  kEmi = 10,
+};
+inline constexpr int kListKindCount = 11;
+
+inline constexpr char kSkipFutureOff = static_cast<char>(0xD2);
+
+struct ListSpec {
+  GroupMask groupMask = 0;
+  ListKind kind = kBbs;
+  Privilege privilege = kPrivNone;
+  int16_t titleFont = 3;
+  int16_t limit = -1;
+  int16_t wrapIndent = 0;
+  std::optional<std::string> includeFile;
+  char longForm = ' ';
+  char sortOrder = 'A';
+  char descMode = 'T';
+  char noPrivilegeInfo = ' ';
+  char limitUnit = ' ';
+  char skipFuture = ' ';
+  char fileName[9] = {};
+  char fileExt[5] = {};
+};
+
+// The default specification of each kind.
+ListSpec defaultListSpec(ListKind kind);
+
+struct NonDupPair {
+  char first[4] = {};
+  char second[4] = {};
+};
+
+struct RunSettings {
+  char progressLevel = ' ';  // ' ' normal, 'Q' quiet, 'V' verbose, 'H' help
+  char configFileName[128] = "KORVENTA.CFG";
+  char title[21] = {};
+  char areaFileName[81] = "AREA.DAT";
+  char notFoundDesc[46] = "--- no description available ---";
+  char offlineDesc[16] = " -- OFFLINE -- ";
+  char orphanDesc[46] = "************ ORPHAN ************";
+  std::vector<std::string> preTitleLines;
+  std::vector<std::string> subTitleLines;
+  std::vector<std::string> bottomLines;
+  std::vector<std::string> areaIncludes;
+  std::vector<std::string> areaExcludes;
+  std::vector<std::string> fileExcludes;
+  std::vector<NonDupPair> nonDupExtPairs;
+  char areaOrder = 'G';
+  char avatarStrip = 'Y';
+  char filesBbsDir[81] = {};
+  // Per kind: the configured specifications in configuration order. The
+  // default record of a kind is defaultListSpec(kind).
+  std::array<std::vector<ListSpec>, kListKindCount> listSpecs;
+  Privilege maxListPrivilege = kPrivTwit;
+  GroupMask listGroupMask = 0;
+  char keepOrderNeeded = ' ';
+  platform::CountryInfo countryInfo;
+  char runTimeText[17] = {};
+  uint16_t areaCount = 0;
+  uint32_t entryCount = 0;
+  int wordBits = 64;  // pointer width shown in the created-with block
+
+  bool quiet() const { return progressLevel == 'Q'; }
+  bool verbose() const { return progressLevel == 'V'; }
+};
+
+// Appends a copy of the kind's default record to the kind's chain.
+ListSpec& appendListSpec(RunSettings& s, ListKind kind);
+
+// Raises maxListPrivilege, ors listGroupMask and sets keepOrderNeeded from
+// every configured specification.
+void deriveListTotals(RunSettings& s);
+
+// Output file name of a list: "%s.%s%c" or "%s.%s" by kind.
+std::string listFileName(const ListSpec& spec);
+
+}  // namespace kv

@@ -1,0 +1,25 @@
+// KORVENTA's run: command line, configuration, areas, collection, entry
+// array, the lists in their fixed order, and the timing line.
+#pragma once
+
+#include "driver/records.h"
+#include "driver/run_context.h"
+
+namespace kv {
+
+// Runs KORVENTA with the given arguments and returns the exit code (every
+// exit the design names, RunExit included, comes back as a return value).
+int runKorventa(RunContext& ctx, int argc, const char* const* argv);
+
+using ListWriter = void (*)(RunContext&, ListSpec&);
+
+struct ListStep {
+  ListKind kind;
+  ListWriter writer;  // nullptr while a kind has no writer
+};
+
+// The list kinds in run order: ORP, DUP, OK, BBS, NEW, EMI, GBL, ALL, IPF,
+// IP2, FIL.
+extern const ListStep kListSteps[kListKindCount];
+
+}  // namespace kv

@@ -1,0 +1,69 @@
+#include "driver/run_context.h"
+
+#include <cstring>
+#include <ctime>
+
+namespace kv {
+
+void endRun(int code) { throw RunExit{code}; }
+
+void outOfMemory(platform::Console& err, int code) {
+  err.printf("Insufficient memory, %s terminated\n", kProgramName);
+  endRun(code);
+}
+
+FileEntry* Collection::newEntry() { return &entries_.emplace_back(); }
+
+char* Collection::newText(const char* text, size_t n) {
+  constexpr size_t kBlock = 256 * 1024;
+  if (n + 1 > blockLeft_) {
+    size_t size = n + 1 > kBlock / 4 ? n + 1 : kBlock;
+    blocks_.push_back(std::make_unique<char[]>(size));
+    if (size == n + 1) {
+      char* p = blocks_.back().get();
+      std::memcpy(p, text, n);
+      p[n] = '\0';
+      return p;
+    }
+    blockPos_ = blocks_.back().get();
+    blockLeft_ = size;
+  }
+  char* p = blockPos_;
+  std::memcpy(p, text, n);
+  p[n] = '\0';
+  blockPos_ += n + 1;
+  blockLeft_ -= n + 1;
+  return p;
+}
+
+void Collection::append(FileEntry** areaHead, FileEntry* chain) {
+  if (!chain) return;
+  if (areaHead && !*areaHead) *areaHead = chain;
+  if (tail)
+    tail->next = chain;
+  else
+    head = chain;
+  FileEntry* e = chain;
+  while (e->next) e = e->next;
+  tail = e;
+}
+
+std::string timeText(int64_t epochSeconds) {
+  static const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  time_t t = static_cast<time_t>(epochSeconds);
+  struct tm tm {};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s %s %2d %02d:%02d", kDays[tm.tm_wday], kMonths[tm.tm_mon],
+                tm.tm_mday, tm.tm_hour, tm.tm_min);
+  return buf;
+}
+
+const char* RunContext::refreshTimeText() {
+  copyText(settings.runTimeText, timeText(host.now()));
+  return settings.runTimeText;
+}
+
+}  // namespace kv

@@ -1,0 +1,76 @@
+// The run context: everything one KORVENTA run holds, handed to every phase.
+// Settings, the area table, the collection and the pointer array live here
+// for the whole run; host services and console streams are borrowed.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/records.h"
+#include "platform/console.h"
+#include "platform/host.h"
+
+namespace kv {
+
+// Ends the run with an exit code; thrown by the phases that end the process
+// themselves and caught by the program's main. The message is already shown.
+struct RunExit {
+  int code;
+};
+[[noreturn]] void endRun(int code);
+
+// Prints "Insufficient memory, KORVENTA terminated\n" on `err` and ends the
+// run with `code` (14 configuration, 6 area table, 11 entries and arrays,
+// 12 texts).
+[[noreturn]] void outOfMemory(platform::Console& err, int code);
+
+// Storage of the collection: entries and texts are allocated from pools that
+// live as long as the context; freed entries are simply unlinked.
+class Collection {
+ public:
+  FileEntry* newEntry();
+  // Copies `text` (n bytes) and adds a terminating zero.
+  char* newText(const char* text, size_t n);
+  char* newText(const std::string& s) { return newText(s.data(), s.size()); }
+
+  FileEntry* head = nullptr;
+  FileEntry* tail = nullptr;
+
+  // Appends an entry or a chain (linked through next) at the end; sets
+  // *areaHead when it is null. Appending nullptr changes nothing.
+  void append(FileEntry** areaHead, FileEntry* chain);
+
+ private:
+  std::deque<FileEntry> entries_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* blockPos_ = nullptr;
+  size_t blockLeft_ = 0;
+};
+
+struct RunContext {
+  RunContext(platform::Host& h, platform::Console& o, platform::Console& e)
+      : host(h), out(o), err(e) {}
+
+  platform::Host& host;
+  platform::Console& out;
+  platform::Console& err;
+
+  RunSettings settings;
+  int64_t startTime = 0;
+
+  std::vector<AreaEntry> areas;   // the area table
+  uint16_t areaNameWidth = 0;     // length of the longest area name
+  Collection collection;
+  std::vector<FileEntry*> entries;  // the pointer array shared by the writers
+
+  // Fills settings.runTimeText with the current local time.
+  const char* refreshTimeText();
+};
+
+// "Www Mmm dd hh:mm" for a moment in local time.
+std::string timeText(int64_t epochSeconds);
+
+}  // namespace kv

@@ -1,0 +1,104 @@
+// Formatting shared by every list: dates, times, sizes, new marks, rule
+// lines, text lines, include files, wrapped descriptions, the created-with
+// block, AVATAR stripping, and the list frame (open, progress, count, close).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/records.h"
+#include "driver/run_context.h"
+#include "platform/out_file.h"
+#include "sorting/sorting.h"
+
+namespace kv::lists {
+
+using platform::OutFile;
+
+inline constexpr unsigned char kDoubleRule = 0xCD;  // ═
+inline constexpr unsigned char kSingleRule = 0xC4;  // ─
+inline constexpr unsigned char kDoubleBar = 0xBA;   // ║
+
+// The selection clock of this run (host clock; 16-bit window in korventa16).
+sorting::SelectionClock selectionClock(const RunContext& ctx);
+
+// "%2u%s%02u%s%02u": 8 characters with a one-character separator.
+std::string dateText(const platform::CountryInfo& c, PackedDate d);
+// "%2u%s%02u%c": hours, separator, minutes, 'a'/'p'/' ' (6 characters).
+std::string timeText(const platform::CountryInfo& c, PackedTime t);
+// ' ', '+', '*' or '-' by the age of the entry.
+char newMark(const FileEntry& e, const sorting::SelectionClock& clock);
+// 15-character size-and-date column (or offlineDesc for an offline file).
+std::string sizeDateColumn(const RunContext& ctx, const FileEntry& e);
+
+// Rule line of `fill` bytes with blanks after the given runs (no final 0).
+void ruleLine(OutFile& out, unsigned char fill, std::initializer_list<int> runs);
+std::string ruleLineText(unsigned char fill, std::initializer_list<int> runs);  // with "\n"
+
+using EscapeFn = std::string (*)(const std::string&);
+// "%s\n" for each line, through `escape` when given.
+void textLines(OutFile& out, const std::vector<std::string>& lines, EscapeFn escape = nullptr);
+
+// Copies the list's include file (FIL: each line behind the generated-line
+// prefix and a blank). A missing file is noted at the verbose level only.
+void includeFileCopy(RunContext& ctx, OutFile& out, const ListSpec& spec);
+
+// The generated-line prefix of rewritten description files: 2Dh EBh 08h 08h 20h.
+inline constexpr char kGeneratedPrefix[] = "\x2d\xeb\x08\x08\x20";
+
+struct Segment {
+  const char* start = nullptr;
+  size_t length = 0;
+};
+Segment wrapSegment(const char* text, int width);
+
+// Writes a description: cut at w1 ('T') or wrapped with continuation lines of
+// width w2 ending at column 79 ('W'). An empty description writes "\n".
+void writeDescription(OutFile& out, const char* text, int w1, int w2, const ListSpec& spec);
+
+// The closing "This list was created with ..." block.
+void createdWithBlock(const RunContext& ctx, OutFile& out, const char* timeStamp);
+
+// Removes AVATAR display codes (output area of 2048 bytes).
+std::string avatarStrip(const char* text);
+
+// ---------------------------------------------------------------- list frame
+
+// One list being written: opens the file, prints the progress lines, counts
+// written entries and closes.
+class ListFrame {
+ public:
+  ListFrame(RunContext& ctx, const ListSpec& spec);
+
+  const std::string& fileName() const { return fileName_; }
+  // Opens the output file; on failure prints "\tCould not open outputfile:
+  // %s, rc=%d\n" with `rcShown` on standard error (unless `quietOnQ` and the
+  // level is Q; on standard output when `onStdout`) and returns false.
+  bool open(int rcShown = 0, bool quietOnQ = false, bool onStdout = false);
+  OutFile& out() { return *file_; }
+  // Verbose: "Sorting %lu entries from %hu areas for %s\n".
+  void announceSort();
+  // Verbose: "Re-sorting first %lu entries on filename\n".
+  void announceResort(uint32_t count);
+  // "Writing %s\n" unless quiet; verbose: " \tFile entries written\r".
+  void announceWriting();
+  // Counts one written entry; verbose: "%6lu\r" every `every` entries.
+  void countEntry(unsigned every = 25);
+  uint32_t count() const { return count_; }
+  // Verbose: "%6lu\n" with the final count.
+  void finishCount();
+  // Closes the file; returns its first write failure (0 when none).
+  int close();
+
+ private:
+  RunContext& ctx_;
+  const ListSpec& spec_;
+  std::string fileName_;
+  std::unique_ptr<OutFile> file_;
+  uint32_t count_ = 0;
+};
+
+}  // namespace kv::lists

@@ -1,0 +1,21 @@
+// The list writers, one per list kind. Each names and opens its own output,
+// sorts the shared pointer array in place, refills the area counters, writes
+// and closes. A list that cannot be written is reported and skipped.
+#pragma once
+
+#include "driver/records.h"
+#include "driver/run_context.h"
+
+namespace kv::lists {
+
+void writeOrpList(RunContext& ctx, ListSpec& spec);
+void writeDupList(RunContext& ctx, ListSpec& spec);
+void writeOkList(RunContext& ctx, ListSpec& spec);
+void writeBbsList(RunContext& ctx, ListSpec& spec);
+void writeNewList(RunContext& ctx, ListSpec& spec);
+void writeEmiList(RunContext& ctx, ListSpec& spec);
+void writeGblList(RunContext& ctx, ListSpec& spec);
+void writeAllList(RunContext& ctx, ListSpec& spec);
+void writeFilesBbs(RunContext& ctx, ListSpec& spec);
+
+}  // namespace kv::lists

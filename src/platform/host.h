@@ -1,0 +1,145 @@
+// The host layer as the programs see it: OS/2-style services answered on a
+// POSIX host. Paths are taken in OS/2 form (drive letters, '\' or '/'
+// separators, any case) and translated here; results carry packed OS/2 dates
+// and OS/2 return codes.
+//
+// Host sits on a HostFs (host_fs.h), so tests run this translation code over
+// an in-memory file system, a fixed clock and a chosen environment.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/country.h"
+#include "platform/host_fs.h"
+#include "platform/out_file.h"
+#include "platform/rc.h"
+
+namespace kv::platform {
+
+// Environment values, read once at start and passed down as plain values.
+struct Environment {
+  std::map<std::string, std::string> vars;
+  std::optional<std::string> get(const std::string& name) const;
+  // The process environment.
+  static Environment fromProcess();
+};
+
+// File information in OS/2 form (FILESTATUS3-like).
+struct FileInfo {
+  uint64_t size = 0;
+  uint16_t creationDate = 0, creationTime = 0;  // 0/0: no creation date
+  uint16_t accessDate = 0, accessTime = 0;
+  uint16_t writeDate = 0, writeTime = 0;
+};
+
+struct FoundFile {
+  std::string name;  // the name as the host spells it
+  FileInfo info;
+};
+
+// Packs a moment (seconds since 1970 UTC) into OS/2 date and time words in
+// local time (TZ honoured): seconds rounded down to even, clamped to
+// 1980-01-01 00:00:00 .. 2107-12-31 23:59:58.
+void packLocalTime(int64_t epochSeconds, uint16_t& date, uint16_t& time);
+// Inverse of packLocalTime (local time), for writing creation dates.
+int64_t unpackLocalTime(uint16_t date, uint16_t time);
+
+// Wildcard match of OS/2 directory search: case-blind, '*' any run, '?' one
+// character, a final ".*" also matches names without a dot.
+bool matchSearchPattern(const std::string& pattern, const std::string& name);
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Seconds since 1970-01-01 UTC.
+  virtual int64_t now() const = 0;
+};
+
+// The host clock, or SOURCE_DATE_EPOCH when it holds a whole number.
+class SystemClock : public Clock {
+ public:
+  explicit SystemClock(const Environment& env);
+  int64_t now() const override;
+
+ private:
+  std::optional<int64_t> fixed_;
+};
+
+class FixedClock : public Clock {
+ public:
+  explicit FixedClock(int64_t t) : t_(t) {}
+  int64_t now() const override { return t_; }
+  void set(int64_t t) { t_ = t; }
+
+ private:
+  int64_t t_;
+};
+
+struct SystemInfo {
+  std::string name = "Linux";  // host system name
+  int major = 0, minor = 0;    // first two numbers of its release
+};
+
+class Host {
+ public:
+  // `err` receives the host layer's own notes (unmapped drives, a malformed
+  // OS2_COUNTRY), each once.
+  Host(HostFs& fs, const Clock& clock, const Environment& env, Console& err);
+
+  HostFs& fs() { return fs_; }
+  const Clock& clock() const { return clock_; }
+  int64_t now() const { return clock_.now(); }
+  const CountryInfo& country() const { return country_; }
+  SystemInfo systemInfo() const { return system_; }
+  void setSystemInfo(const SystemInfo& s) { system_ = s; }
+
+  // Translates an OS/2 path to the host path of an existing file or
+  // directory, each component looked up exactly first, then without regard
+  // to case. A missing final component is kept as written (so the result can
+  // name a file to create); a missing directory on the way gives 3.
+  int translate(const std::string& os2Path, std::string& hostPath);
+
+  // Whole content of a file (binary).
+  int readFile(const std::string& os2Path, std::string& data);
+  // File information by path (regular files only; a directory gives 2).
+  int fileInfo(const std::string& os2Path, FileInfo& info);
+  // Directory search: regular files only, no dot-files, sorted by name
+  // compared after ASCII upper-casing. An empty result gives 18 (no more
+  // files) when the directory exists, else 3.
+  int findFiles(const std::string& os2Pattern, std::vector<FoundFile>& found);
+  // Creates (or truncates) a text file: every '\n' written becomes CR LF.
+  // An existing file under another case keeps its spelling.
+  int createTextFile(const std::string& os2Path, std::unique_ptr<OutFile>& out);
+  int rename(const std::string& os2From, const std::string& os2To);
+  int remove(const std::string& os2Path);
+  bool exists(const std::string& os2Path);
+  // Stores the creation date/time in user.DOSATTRIB (keeping its other
+  // fields); 282 where the file system has no extended attributes.
+  int setCreationTime(const std::string& os2Path, uint16_t date, uint16_t time);
+  int lockExclusive(const std::string& os2Path, std::unique_ptr<HostLock>& out);
+
+  // DosBeep: BEL on standard error, once per tone.
+  void beep(int hz, int ms);
+
+ private:
+  int resolve(const std::string& os2Path, std::string& hostPath, bool lastMayBeMissing);
+  bool mapDrive(char drive, std::string& dir);
+
+  HostFs& fs_;
+  const Clock& clock_;
+  Environment env_;
+  Console& err_;
+  CountryInfo country_;
+  SystemInfo system_;
+  std::vector<char> reportedDrives_;
+};
+
+inline constexpr int kRcNoMoreFiles = 18;
+
+}  // namespace kv::platform

@@ -1,0 +1,66 @@
+// The narrow host file-system interface. Everything the programs ask of the
+// operating system's file system goes through one HostFs. Paths here are
+// host paths (already translated from the OS/2 form by Host, host.h).
+//
+// Every call returns an OS/2-style return code (rc.h): 0 on success.
+// PosixFs (posix_fs.h) is the real implementation; tests use FakeFs
+// (tests/support/fake_fs.h), which implements the same contract in memory.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv::platform {
+
+struct HostStat {
+  enum class Type { Regular, Directory, Other };
+  Type type = Type::Regular;
+  uint64_t size = 0;
+  int64_t mtime = 0;                 // seconds since 1970-01-01 UTC
+  int64_t atime = 0;
+  std::optional<int64_t> birthTime;  // when the file system reports one
+};
+
+// A file open for writing; bytes are written unchanged.
+class HostWriteFile {
+ public:
+  virtual ~HostWriteFile() = default;
+  virtual int write(const char* data, size_t size) = 0;
+  // Flushes and closes; returns the first failure of any write or the close.
+  virtual int close() = 0;
+};
+
+// An exclusive lock held on a file until destroyed.
+class HostLock {
+ public:
+  virtual ~HostLock() = default;
+};
+
+class HostFs {
+ public:
+  virtual ~HostFs() = default;
+
+  // Information on a path, following symbolic links.
+  virtual int stat(const std::string& path, HostStat& st) = 0;
+  // The names in a directory (without "." and ".."), in any order.
+  virtual int listDir(const std::string& dir, std::vector<std::string>& names) = 0;
+  // The whole content of a regular file.
+  virtual int readAll(const std::string& path, std::string& data) = 0;
+  // Creates or truncates a file for writing.
+  virtual int openWrite(const std::string& path, std::unique_ptr<HostWriteFile>& out) = 0;
+  // Renames, replacing an existing target.
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  virtual int remove(const std::string& path) = 0;
+  // Extended attributes of the user namespace. A missing attribute gives
+  // kRcNoAttribute; a file system without them gives kRcEasNotSupported.
+  virtual int getXattr(const std::string& path, const std::string& name, std::string& value) = 0;
+  virtual int setXattr(const std::string& path, const std::string& name, const std::string& value) = 0;
+  // Opens an existing file read/write and takes an exclusive lock that
+  // others cannot share (kRcSharingViolation when someone holds one).
+  virtual int lockExclusive(const std::string& path, std::unique_ptr<HostLock>& out) = 0;
+};
+
+}  // namespace kv::platform

@@ -1,0 +1,25 @@
+// The real host file system (POSIX calls), and the host's system name.
+#pragma once
+
+#include "platform/host.h"
+#include "platform/host_fs.h"
+
+namespace kv::platform {
+
+class PosixFs : public HostFs {
+ public:
+  int stat(const std::string& path, HostStat& st) override;
+  int listDir(const std::string& dir, std::vector<std::string>& names) override;
+  int readAll(const std::string& path, std::string& data) override;
+  int openWrite(const std::string& path, std::unique_ptr<HostWriteFile>& out) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int remove(const std::string& path) override;
+  int getXattr(const std::string& path, const std::string& name, std::string& value) override;
+  int setXattr(const std::string& path, const std::string& name, const std::string& value) override;
+  int lockExclusive(const std::string& path, std::unique_ptr<HostLock>& out) override;
+
+  // uname(): system name and the first two numbers of its release.
+  static SystemInfo systemInfo();
+};
+
+}  // namespace kv::platform

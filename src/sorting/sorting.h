@@ -1,0 +1,74 @@
+// Sorting and selection: the quicksort on the shared pointer array, the name
+// comparison, the area order, the file comparators, and the filters,
+// counters and date windows every list applies.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "driver/records.h"
+
+namespace kv::sorting {
+
+// Characters mapped to lower case ('A'..'Z' only), compared unsigned; the end
+// of a text counts as 0.
+int compareNames(const char* a, const char* b);
+
+// The area order chosen by settings.areaOrder ('A', 'I', 'K', else sortName).
+int compareAreas(const RunSettings& s, const AreaEntry& a, const AreaEntry& b);
+
+enum class FileOrder {
+  kNewest,
+  kNameThenArea,
+  kAreaThenName,
+  kAreaThenNewest,
+  kAreaThenSequence,
+  kAreaThenPrivilegeGroup,
+  kExactNameThenArea,
+};
+
+// The comparator of `order` on two entries.
+int compareEntries(const RunSettings& s, FileOrder order, const FileEntry& a, const FileEntry& b);
+
+// The designed quicksort (middle pivot, recursion into the shorter part) on
+// entries[first..last], both included. Entries that compare equal end in the
+// order this algorithm leaves them, which the lists show.
+void sortEntries(const RunSettings& s, FileEntry** entries, long first, long last, FileOrder order);
+
+// Stable sorts of the area table: by downloadPath then name (collection), and
+// by the area order (summary pages sort a copy).
+void sortAreasByPathThenName(std::vector<AreaEntry>& areas);
+void sortAreasByAreaOrder(const RunSettings& s, std::vector<AreaEntry>& areas);
+
+// ---------------------------------------------------------------- selection
+
+// Inputs every selection operation needs besides the records.
+struct SelectionClock {
+  int64_t now;          // seconds since 1970 UTC (host clock)
+  bool sixteenBit = false;  // korventa16: the window product is held in 16 bits
+};
+
+// Age in whole days of the entry's arrivalDate (negative in the future).
+int32_t ageInDays(const FileEntry& e, const SelectionClock& clock);
+
+// The newer of two entries (current stays on a tie).
+const FileEntry* newerEntry(const FileEntry* entry, const FileEntry* current);
+
+bool entryFilter(const FileEntry& e, const ListSpec& spec, bool useWindow,
+                 const SelectionClock& clock);
+
+// Fills fileCount, totalBytes and newest of every area for the list; returns
+// the number of admitted files (text entries not counted).
+uint32_t countingPass(std::vector<AreaEntry>& areas, FileEntry* const* entries, uint32_t count,
+                      const ListSpec& spec, const SelectionClock& clock);
+
+// On a newest-first array: the length S of the window at its front, and the
+// newest admitted entry in it (or nullptr).
+uint32_t newestSelection(FileEntry* const* entries, uint32_t count, const ListSpec& spec,
+                         const SelectionClock& clock, const FileEntry*& newest);
+
+uint16_t countShownAreas(const std::vector<AreaEntry>& areas, Privilege privilege);
+uint64_t sumAreaBytes(const std::vector<AreaEntry>& areas);
+uint32_t sumAreaFiles(const std::vector<AreaEntry>& areas);
+
+}  // namespace kv::sorting
