@@ -106,6 +106,8 @@ struct AreaEntry {
   char downloadPath[80] = {};
   char filesBbsPath[80] = {};
   char description[80] = {};
+  // Scratch for the entry sort: the area's rank in the area order.
+  int32_t sortRank = 0;
 };
 
 inline constexpr uint8_t kFlagB = 0x01;
