@@ -24,14 +24,14 @@ BIN = os.path.join(ROOT, "build-bench", "bin")
 CONFIG = r"""AreaDat      C:\MAX\AREA.DAT
 Title        Benchmark BBS
 AllFileList  Sysop/* ALL
-AllFileList  Normal * 30D /K
-NewFileList  Normal * 14D
-EmiFileList  Normal * 200
-GblFileList  Normal *
-BbsFileList  Normal * 100
+AllFileList  Normal RECENT 30D /K
+NewFileList  Normal NEWFILES 14D
+EmiFileList  Normal EMISSION 200
+GblFileList  Normal
+BbsFileList  Normal KORVENTA 100
 DupFileList  Sysop/*
 OrpFileList  Hidden/*
-OKFileList   Normal * /L
+OKFileList   Normal OKLIST /L
 IpfFileList  Normal
 Ip2FileList  Sysop IP2
 FilFilePath  Hidden/* C:\MAX\NEWBBS\
