@@ -1,0 +1,178 @@
+#include "datetool/datetool.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace kv::datetool {
+
+using platform::Console;
+using platform::CountryInfo;
+using platform::FileInfo;
+using platform::FoundFile;
+using platform::Host;
+
+namespace {
+
+constexpr const char* kHelpLines[] = {
+    "QUENDRIL - date display and optional reset utility\n\n",
+    "Syntax:  QUENDRIL  filespec [/s] [/q]\n\n",
+    "   filespec   OS/2 file specification\n",
+    "              (wildcards allowed, 8x3 filenames assumed)\n",
+    "     -s       Set Creationdate to LastWritedate\n",
+    "     -q       Quiet: do not display filenames and date\n\n",
+    "NOTE: The Creationdate of files that are in use by another\n",
+    "      OS/2 process cannot be changed. These are left unchanged.\n",
+    "\n",
+};
+
+struct Options {
+  std::vector<std::string> specs;
+  bool setMode = false;
+  bool quiet = false;
+  bool help = false;
+};
+
+// A separator character as the text the formats expect.
+std::string separator(char c) { return c ? std::string(1, c) : std::string(); }
+
+// A later argument that the shell produced from a wildcard, or a host path,
+// is a file specification, never an option.
+bool isFileSpec(Host& host, const std::string& arg) {
+  return arg.find('/', 1) != std::string::npos || host.exists(arg);
+}
+
+Options parseArguments(Host& host, int argc, const char* const* argv) {
+  Options opt;
+  if (argc < 2) {
+    opt.help = true;
+    return opt;
+  }
+  opt.specs.emplace_back(argv[1]);
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (isFileSpec(host, arg)) {
+      opt.specs.push_back(arg);
+      continue;
+    }
+    if (arg.empty() || (arg[0] != '/' && arg[0] != '-')) continue;
+    const char c = arg.size() > 1 ? arg[1] : '\0';
+    if (c == 'S' || c == 's') {
+      opt.setMode = true;
+    } else if (c == 'Q' || c == 'q') {
+      opt.quiet = true;
+    } else {
+      opt.help = true;
+      return opt;
+    }
+  }
+  return opt;
+}
+
+void showHelp(Console& out) {
+  for (const char* line : kHelpLines) out.write(line);
+}
+
+// Set mode for one file: open it denying all sharing, read its information,
+// store the last-write date and time as the creation date and time. A failed
+// open leaves nothing to work on, so the change fails with the same code.
+// Returns the information to show: as changed on success, else the dates the
+// file still has.
+FileInfo changeFile(Host& host, Console& out, const std::string& path, const FileInfo& found) {
+  std::unique_ptr<platform::HostLock> lock;
+  int rc = path.size() > kMaxPathLength ? platform::kRcNameTooLong
+                                        : host.lockExclusive(path, lock);
+  if (rc != platform::kRcOk) {
+    out.printf("DosOpen for %s failed: rc=%u\n", path.c_str(), static_cast<unsigned>(rc));
+  }
+  FileInfo shown = found;
+  if (rc == platform::kRcOk) {
+    FileInfo info;
+    rc = host.fileInfo(path, info);
+    if (rc == platform::kRcOk) {
+      shown = info;
+      rc = host.setCreationTime(path, info.writeDate, info.writeTime);
+      if (rc == platform::kRcOk) {
+        shown.creationDate = info.writeDate;
+        shown.creationTime = info.writeTime;
+      }
+    }
+  }
+  if (rc != platform::kRcOk) {
+    out.printf("DosSetFileInfo for %s failed: rc=%u\n", path.c_str(), static_cast<unsigned>(rc));
+  }
+  return shown;
+}
+
+void processSpec(Host& host, Console& out, const Options& opt, const std::string& spec) {
+  // A specification that does not fit the search buffer finds nothing.
+  if (spec.size() > kMaxPathLength) return;
+  std::vector<FoundFile> found;
+  if (host.findFiles(spec, found) != platform::kRcOk) return;
+  const std::string dir = directoryPart(spec);
+  for (const FoundFile& f : found) {
+    if (opt.setMode) {
+      const FileInfo shown = changeFile(host, out, dir + f.name, f.info);
+      out.write(fileLine(f.name, shown, host.country()));
+    } else if (!opt.quiet) {
+      out.write(fileLine(f.name, f.info, host.country()));
+    }
+  }
+}
+
+}  // namespace
+
+std::string directoryPart(const std::string& spec) {
+  size_t cut = spec.find_last_of("\\/");
+  if (cut == std::string::npos) cut = spec.find_last_of(':');
+  return cut == std::string::npos ? std::string() : spec.substr(0, cut + 1);
+}
+
+std::string dateText(uint16_t date, const CountryInfo& country) {
+  const unsigned day = date & 0x1F;
+  const unsigned month = (date >> 5) & 0x0F;
+  const unsigned year = (date >> 9) + 80u;  // years since 1900
+  const bool monthFirst = country.dateFormat == 0;
+  const std::string sep = separator(country.dateSeparator);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%2u%s%02u%s%2u", monthFirst ? month : day, sep.c_str(),
+                monthFirst ? day : month, sep.c_str(), year);
+  return buf;
+}
+
+std::string timeText(uint16_t time, const CountryInfo& country) {
+  const unsigned hour = time >> 11;
+  const unsigned minutes = (time >> 5) & 0x3F;
+  const unsigned seconds = (time & 0x1F) * 2u;
+  const bool twelveHour = country.timeFormat == 0;
+  const char* suffix = !twelveHour ? " " : hour >= 12 ? "p" : "a";
+  const std::string sep = separator(country.timeSeparator);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%2u%s%02u%s%02u%s", twelveHour && hour >= 13 ? hour - 12 : hour,
+                sep.c_str(), minutes, sep.c_str(), seconds, suffix);
+  return buf;
+}
+
+std::string fileLine(const std::string& name, const FileInfo& info, const CountryInfo& country) {
+  char head[16];
+  std::snprintf(head, sizeof head, "%-13.13s", name.c_str());
+  return std::string(head) +
+         "  C:" + dateText(info.creationDate, country) + " " + timeText(info.creationTime, country) +
+         "  A:" + dateText(info.accessDate, country) + " " + timeText(info.accessTime, country) +
+         "  W:" + dateText(info.writeDate, country) + " " + timeText(info.writeTime, country) +
+         "\n";
+}
+
+int runQuendril(Host& host, Console& out, int argc, const char* const* argv) {
+  const Options opt = parseArguments(host, argc, argv);
+  if (opt.help) {
+    showHelp(out);
+    out.flush();
+    return 1;
+  }
+  for (const std::string& spec : opt.specs) processSpec(host, out, opt, spec);
+  out.flush();
+  return 0;
+}
+
+}  // namespace kv::datetool

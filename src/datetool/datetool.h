@@ -1,0 +1,50 @@
+// QUENDRIL, the file-date utility: for every file matching a file
+// specification it shows the creation, last-access and last-write dates and
+// times, and in set mode makes each file's creation date and time equal to
+// its last-write date and time.
+//
+// It reaches files only through platform::Host and writes everything it has
+// to say (help screen, lines, failure messages) to `out`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/country.h"
+#include "platform/host.h"
+
+namespace kv::datetool {
+
+// Longest file specification, and longest path of a file to change.
+inline constexpr size_t kMaxPathLength = 255;
+
+// Runs the program over its command line (argv[0] is the program name).
+// Returns the exit code: 1 after the help screen (no argument, unknown
+// option), 0 otherwise, also when nothing matches or changes failed.
+//
+// Command line: the first argument is always a file specification. A later
+// argument is also a file specification when it holds a '/' after its first
+// character or names an existing file (the shell has expanded a wildcard);
+// otherwise "/" or "-" followed by S sets set mode, by Q quiet mode, by any
+// other character asks for the help screen; anything else is ignored. Every
+// file specification is searched in turn.
+int runQuendril(platform::Host& host, platform::Console& out, int argc,
+                const char* const* argv);
+
+// The directory part of a file specification: everything up to and including
+// its last '\' or '/', or without one its last ':'; empty without either.
+std::string directoryPart(const std::string& spec);
+
+// " 3/15/94": first and second field by the country's date order, the year
+// as years since 1900 ("%2u", so 2003 gives 103).
+std::string dateText(uint16_t date, const platform::CountryInfo& country);
+// "10:04:06a": on a 12-hour clock hours from 13 on lose 12 and end in "p"
+// (12 is "p", 0 is " 0" with "a"); a 24-hour clock ends in a blank.
+std::string timeText(uint16_t time, const platform::CountryInfo& country);
+// One output line: the name cut or padded to 13 characters, then the
+// creation, last-access and last-write dates and times, ending in '\n'.
+std::string fileLine(const std::string& name, const platform::FileInfo& info,
+                     const platform::CountryInfo& country);
+
+}  // namespace kv::datetool
