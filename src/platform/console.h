@@ -25,6 +25,7 @@ class StreamConsole : public Console {
  public:
   StreamConsole(FILE* stream, bool utf8, int codePage = 437)
       : stream_(stream), utf8_(utf8), codePage_(codePage) {}
+  using Console::write;
   void write(const char* data, size_t size) override;
   void flush() override;
   void setCodePage(int cp) { codePage_ = cp; }
@@ -41,6 +42,7 @@ class StreamConsole : public Console {
 // Collects everything written; used by tests.
 class StringConsole : public Console {
  public:
+  using Console::write;
   void write(const char* data, size_t size) override { text.append(data, size); }
   std::string text;
 };

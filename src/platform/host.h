@@ -118,6 +118,7 @@ class Host {
   int createTextFile(const std::string& os2Path, std::unique_ptr<OutFile>& out);
   int rename(const std::string& os2From, const std::string& os2To);
   int remove(const std::string& os2Path);
+  // True when the path names an existing regular file (or a link to one).
   bool exists(const std::string& os2Path);
   // Stores the creation date/time in user.DOSATTRIB (keeping its other
   // fields); 282 where the file system has no extended attributes.
@@ -130,6 +131,9 @@ class Host {
  private:
   int resolve(const std::string& os2Path, std::string& hostPath, bool lastMayBeMissing);
   bool mapDrive(char drive, std::string& dir);
+  // Sizes and packed times of an existing file; creation from
+  // user.DOSATTRIB, else the birth time, else 0/0.
+  FileInfo infoFor(const std::string& hostPath, const HostStat& st);
 
   HostFs& fs_;
   const Clock& clock_;

@@ -1,0 +1,304 @@
+// Host: OS/2 paths, names without regard to case, sorted directory search and
+// packed file times over a HostFs.
+#include "platform/host.h"
+
+#include <algorithm>
+
+#include "platform/dosattrib.h"
+
+namespace kv::platform {
+namespace {
+
+constexpr const char* kDefaultCountry = "MDY-:12";
+
+bool isSep(char c) { return c == '\\' || c == '/'; }
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upperCased(const std::string& s) {
+  std::string u(s);
+  for (char& c : u) c = upper(c);
+  return u;
+}
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
+bool hasDrive(const std::string& p) {
+  return p.size() >= 2 && p[1] == ':' &&
+         ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+}
+
+// Joins a host directory (empty: the current directory) and a name.
+std::string join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+std::vector<std::string> components(const std::string& path, size_t from) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (size_t i = from; i <= path.size(); ++i) {
+    if (i == path.size() || isSep(path[i])) {
+      if (!cur.empty() && cur != ".") out.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(path[i]);
+    }
+  }
+  return out;
+}
+
+bool wholeNumber(const std::string& s, int& out) {
+  if (s.empty() || s.size() > 9) return false;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+Host::Host(HostFs& fs, const Clock& clock, const Environment& env, Console& err)
+    : fs_(fs), clock_(clock), env_(env), err_(err) {
+  if (auto c = env_.get("OS2_COUNTRY"); c && !c->empty()) {
+    if (!parseCountry(*c, country_)) {
+      err_.printf("OS2_COUNTRY=%s is not understood; using %s\n", c->c_str(), kDefaultCountry);
+      parseCountry(kDefaultCountry, country_);
+    }
+  }
+  int cp = 0;
+  if (auto v = env_.get("OS2_CODEPAGE"); v && wholeNumber(*v, cp) && cp > 0) country_.codePage = cp;
+}
+
+bool Host::mapDrive(char drive, std::string& dir) {
+  drive = upper(drive);
+  std::string var = std::string("OS2_DRIVE_") + drive;
+  auto v = env_.get(var);
+  if (!v || v->empty()) {
+    if (std::find(reportedDrives_.begin(), reportedDrives_.end(), drive) == reportedDrives_.end()) {
+      reportedDrives_.push_back(drive);
+      err_.printf("Drive %c: is not mapped; set %s to its directory\n", drive, var.c_str());
+    }
+    return false;
+  }
+  dir = *v;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return true;
+}
+
+int Host::resolve(const std::string& os2Path, std::string& hostPath, bool lastMayBeMissing) {
+  std::string cur;
+  size_t from = 0;
+  if (hasDrive(os2Path)) {
+    if (!mapDrive(os2Path[0], cur)) return kRcInvalidDrive;
+    from = 2;
+  } else if (!os2Path.empty() && isSep(os2Path[0])) {
+    cur = "/";
+  }
+  // ".." steps back lexically, as on OS/2, and never above the drive's
+  // directory or the root; only a plain relative path may climb above the
+  // current directory.
+  const bool mayClimb = from == 0 && cur.empty();
+  std::vector<std::string> above;
+  std::vector<std::string> parts = components(os2Path, from);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    if (parts[i] == "..") {
+      if (!above.empty()) {
+        cur = above.back();
+        above.pop_back();
+      } else if (mayClimb) {
+        cur = join(cur, "..");
+      }
+      continue;
+    }
+    above.push_back(cur);
+    std::string exact = join(cur, parts[i]);
+    HostStat st;
+    int rc = fs_.stat(exact, st);
+    if (rc == kRcOk) {
+      cur = exact;
+      continue;
+    }
+    if (rc != kRcFileNotFound) return rc;
+    std::vector<std::string> names;
+    rc = fs_.listDir(cur.empty() ? "." : cur, names);
+    if (rc == kRcFileNotFound) rc = kRcPathNotFound;
+    if (rc != kRcOk) return rc;
+    const std::string* best = nullptr;
+    for (const std::string& n : names)
+      if (equalIgnoringCase(n, parts[i]) && (!best || n < *best)) best = &n;
+    if (best) {
+      cur = join(cur, *best);
+    } else if (last && lastMayBeMissing) {
+      cur = exact;
+    } else {
+      return last ? kRcFileNotFound : kRcPathNotFound;
+    }
+  }
+  hostPath = cur.empty() ? "." : cur;
+  return kRcOk;
+}
+
+int Host::translate(const std::string& os2Path, std::string& hostPath) {
+  return resolve(os2Path, hostPath, true);
+}
+
+int Host::readFile(const std::string& os2Path, std::string& data) {
+  std::string path;
+  int rc = resolve(os2Path, path, false);
+  if (rc) return rc;
+  HostStat st;
+  rc = fs_.stat(path, st);
+  if (rc) return rc;
+  if (st.type != HostStat::Type::Regular) return kRcAccessDenied;
+  return fs_.readAll(path, data);
+}
+
+FileInfo Host::infoFor(const std::string& hostPath, const HostStat& st) {
+  FileInfo info;
+  info.size = st.size;
+  packLocalTime(st.atime, info.accessDate, info.accessTime);
+  packLocalTime(st.mtime, info.writeDate, info.writeTime);
+  std::optional<int64_t> created;
+  std::string blob;
+  if (fs_.getXattr(hostPath, kDosAttribName, blob) == kRcOk) created = dosAttribCreationTime(blob);
+  if (!created) created = st.birthTime;
+  if (created) packLocalTime(*created, info.creationDate, info.creationTime);
+  return info;
+}
+
+int Host::fileInfo(const std::string& os2Path, FileInfo& info) {
+  std::string path;
+  int rc = resolve(os2Path, path, false);
+  if (rc) return rc;
+  HostStat st;
+  rc = fs_.stat(path, st);
+  if (rc) return rc;
+  if (st.type != HostStat::Type::Regular) return kRcFileNotFound;
+  info = infoFor(path, st);
+  return kRcOk;
+}
+
+int Host::findFiles(const std::string& os2Pattern, std::vector<FoundFile>& found) {
+  found.clear();
+  size_t cut = os2Pattern.find_last_of("\\/");
+  if (cut == std::string::npos) cut = hasDrive(os2Pattern) ? 1 : std::string::npos;
+  std::string dirPart = cut == std::string::npos ? "" : os2Pattern.substr(0, cut + 1);
+  std::string pattern = cut == std::string::npos ? os2Pattern : os2Pattern.substr(cut + 1);
+
+  std::string dir;
+  int rc = resolve(dirPart, dir, false);
+  if (rc == kRcFileNotFound) rc = kRcPathNotFound;
+  if (rc) return rc;
+  HostStat dst;
+  rc = fs_.stat(dir, dst);
+  if (rc == kRcOk && dst.type != HostStat::Type::Directory) rc = kRcPathNotFound;
+  if (rc == kRcFileNotFound) rc = kRcPathNotFound;
+  if (rc) return rc;
+  std::vector<std::string> names;
+  rc = fs_.listDir(dir, names);
+  if (rc == kRcFileNotFound) rc = kRcPathNotFound;
+  if (rc) return rc;
+
+  for (const std::string& name : names) {
+    if (name.empty() || name[0] == '.' || !matchSearchPattern(pattern, name)) continue;
+    std::string path = join(dir, name);
+    HostStat st;
+    if (fs_.stat(path, st) != kRcOk || st.type != HostStat::Type::Regular) continue;
+    found.push_back(FoundFile{name, infoFor(path, st)});
+  }
+  if (found.empty()) return kRcNoMoreFiles;
+  std::vector<std::pair<std::string, size_t>> keys;
+  keys.reserve(found.size());
+  for (size_t i = 0; i < found.size(); ++i) keys.emplace_back(upperCased(found[i].name), i);
+  std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return found[a.second].name < found[b.second].name;
+  });
+  std::vector<FoundFile> sorted;
+  sorted.reserve(found.size());
+  for (const auto& k : keys) sorted.push_back(std::move(found[k.second]));
+  found = std::move(sorted);
+  return kRcOk;
+}
+
+int Host::createTextFile(const std::string& os2Path, std::unique_ptr<OutFile>& out) {
+  std::string path;
+  int rc = resolve(os2Path, path, true);
+  if (rc) return rc;
+  HostStat st;
+  if (fs_.stat(path, st) == kRcOk && st.type == HostStat::Type::Directory) return kRcAccessDenied;
+  std::unique_ptr<HostWriteFile> file;
+  rc = fs_.openWrite(path, file);
+  if (rc) return rc;
+  out = std::make_unique<OutFile>(std::move(file));
+  return kRcOk;
+}
+
+int Host::rename(const std::string& os2From, const std::string& os2To) {
+  std::string from, to;
+  int rc = resolve(os2From, from, false);
+  if (rc) return rc;
+  rc = resolve(os2To, to, true);
+  if (rc) return rc;
+  HostStat st;
+  if (from != to && fs_.stat(to, st) == kRcOk && st.type == HostStat::Type::Directory)
+    return kRcAccessDenied;
+  return fs_.rename(from, to);
+}
+
+int Host::remove(const std::string& os2Path) {
+  std::string path;
+  int rc = resolve(os2Path, path, false);
+  if (rc) return rc;
+  HostStat st;
+  if (fs_.stat(path, st) == kRcOk && st.type == HostStat::Type::Directory) return kRcAccessDenied;
+  return fs_.remove(path);
+}
+
+bool Host::exists(const std::string& os2Path) {
+  std::string path;
+  HostStat st;
+  return resolve(os2Path, path, false) == kRcOk && fs_.stat(path, st) == kRcOk &&
+         st.type == HostStat::Type::Regular;
+}
+
+int Host::setCreationTime(const std::string& os2Path, uint16_t date, uint16_t time) {
+  std::string path;
+  int rc = resolve(os2Path, path, false);
+  if (rc) return rc;
+  std::string existing;
+  rc = fs_.getXattr(path, kDosAttribName, existing);
+  if (rc == kRcNoAttribute)
+    existing.clear();
+  else if (rc)
+    return rc;
+  // A value of a form we do not understand is left alone, not replaced.
+  if (!dosAttribReadable(existing)) return kRcGeneralFailure;
+  std::string blob = dosAttribWithCreationTime(existing, unpackLocalTime(date, time));
+  return fs_.setXattr(path, kDosAttribName, blob);
+}
+
+int Host::lockExclusive(const std::string& os2Path, std::unique_ptr<HostLock>& out) {
+  std::string path;
+  int rc = resolve(os2Path, path, false);
+  if (rc) return rc;
+  return fs_.lockExclusive(path, out);
+}
+
+void Host::beep(int /*hz*/, int /*ms*/) {
+  err_.write("\a", 1);
+  err_.flush();
+}
+
+}  // namespace kv::platform

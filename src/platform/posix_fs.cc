@@ -1,0 +1,213 @@
+// PosixFs: the host file system through POSIX calls.
+#include "platform/posix_fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/rc.h"
+
+namespace kv::platform {
+namespace {
+
+int lastRc() { return rcFromErrno(errno); }
+
+HostStat::Type typeOf(mode_t mode) {
+  if (S_ISREG(mode)) return HostStat::Type::Regular;
+  if (S_ISDIR(mode)) return HostStat::Type::Directory;
+  return HostStat::Type::Other;
+}
+
+class PosixWriteFile : public HostWriteFile {
+ public:
+  explicit PosixWriteFile(int fd) : fd_(fd) {}
+  ~PosixWriteFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  int write(const char* data, size_t size) override {
+    if (error_) return error_;
+    while (size > 0) {
+      ssize_t n = ::write(fd_, data, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return error_ = lastRc();
+      }
+      if (n == 0) return error_ = kRcDiskFull;
+      data += n;
+      size -= static_cast<size_t>(n);
+    }
+    return kRcOk;
+  }
+
+  int close() override {
+    if (fd_ < 0) return error_;
+    int rc = ::close(fd_);
+    fd_ = -1;
+    if (rc != 0 && !error_) error_ = lastRc();
+    return error_;
+  }
+
+ private:
+  int fd_;
+  int error_ = 0;
+};
+
+// Both locks live as long as the descriptor; closing it releases them.
+class PosixLock : public HostLock {
+ public:
+  explicit PosixLock(int fd) : fd_(fd) {}
+  ~PosixLock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+int lockRc(int err) {
+  return (err == EWOULDBLOCK || err == EAGAIN || err == EACCES) ? kRcSharingViolation
+                                                                 : rcFromErrno(err);
+}
+
+}  // namespace
+
+int PosixFs::stat(const std::string& path, HostStat& st) {
+#ifdef STATX_BTIME
+  struct statx sx {};
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
+    st.type = typeOf(sx.stx_mode);
+    st.size = sx.stx_size;
+    st.mtime = sx.stx_mtime.tv_sec;
+    st.atime = sx.stx_atime.tv_sec;
+    st.birthTime.reset();
+    if (sx.stx_mask & STATX_BTIME) st.birthTime = sx.stx_btime.tv_sec;
+    return kRcOk;
+  }
+  if (errno != ENOSYS) return lastRc();
+#endif
+  struct ::stat sb {};
+  if (::stat(path.c_str(), &sb) != 0) return lastRc();
+  st.type = typeOf(sb.st_mode);
+  st.size = static_cast<uint64_t>(sb.st_size);
+  st.mtime = sb.st_mtime;
+  st.atime = sb.st_atime;
+  st.birthTime.reset();
+  return kRcOk;
+}
+
+int PosixFs::listDir(const std::string& dir, std::vector<std::string>& names) {
+  names.clear();
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return lastRc();
+  errno = 0;
+  while (struct dirent* e = ::readdir(d)) {
+    std::string n(e->d_name);
+    if (n != "." && n != "..") names.push_back(std::move(n));
+    errno = 0;
+  }
+  int rc = errno ? lastRc() : kRcOk;
+  ::closedir(d);
+  return rc;
+}
+
+int PosixFs::readAll(const std::string& path, std::string& data) {
+  data.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return lastRc();
+  struct ::stat sb {};
+  if (::fstat(fd, &sb) == 0 && sb.st_size > 0) data.reserve(static_cast<size_t>(sb.st_size));
+  char buf[65536];
+  int rc = kRcOk;
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      rc = lastRc();
+      break;
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return rc;
+}
+
+int PosixFs::openWrite(const std::string& path, std::unique_ptr<HostWriteFile>& out) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return lastRc();
+  out = std::make_unique<PosixWriteFile>(fd);
+  return kRcOk;
+}
+
+int PosixFs::rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? kRcOk : lastRc();
+}
+
+int PosixFs::remove(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 ? kRcOk : lastRc();
+}
+
+int PosixFs::getXattr(const std::string& path, const std::string& name, std::string& value) {
+  for (;;) {
+    ssize_t n = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+    if (n < 0) break;
+    value.assign(static_cast<size_t>(n), '\0');
+    if (n == 0) return kRcOk;
+    ssize_t m = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    if (m >= 0) {
+      value.resize(static_cast<size_t>(m));
+      return kRcOk;
+    }
+    if (errno != ERANGE) break;  // grew in between: ask again
+  }
+  if (errno == ENODATA) return kRcNoAttribute;
+  return lastRc();
+}
+
+int PosixFs::setXattr(const std::string& path, const std::string& name, const std::string& value) {
+  if (::setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0) == 0) return kRcOk;
+  return lastRc();
+}
+
+int PosixFs::lockExclusive(const std::string& path, std::unique_ptr<HostLock>& out) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return lastRc();
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    return lockRc(err);
+  }
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;  // the whole file, however long it grows
+  if (::fcntl(fd, F_SETLK, &fl) != 0) {
+    int err = errno;
+    ::close(fd);
+    return lockRc(err);
+  }
+  out = std::make_unique<PosixLock>(fd);
+  return kRcOk;
+}
+
+SystemInfo PosixFs::systemInfo() {
+  SystemInfo info;
+  struct utsname u {};
+  if (::uname(&u) != 0) return info;
+  info.name = u.sysname;
+  const char* p = u.release;
+  char* end = nullptr;
+  info.major = static_cast<int>(std::strtol(p, &end, 10));
+  if (end && *end == '.') info.minor = static_cast<int>(std::strtol(end + 1, nullptr, 10));
+  return info;
+}
+
+}  // namespace kv::platform

@@ -1,0 +1,313 @@
+// The Host services over both file systems: the in-memory FakeFs and the
+// real PosixFs in a fresh temporary directory. Every case runs on both, so
+// the fake keeps behaving like the real thing.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "platform/dosattrib.h"
+#include "platform/host.h"
+#include "platform/posix_fs.h"
+#include "support/fake_fs.h"
+#include "tz_guard.h"
+
+namespace kv::platform {
+namespace {
+
+using test::FakeFs;
+
+constexpr int64_t kJan2024 = 1704112496;  // 2024-01-01 12:34:56 UTC
+constexpr int64_t kNow = 1718452800;
+
+// Builds a tree in one kind of file system; paths are relative to its root.
+class Tree {
+ public:
+  virtual ~Tree() = default;
+  virtual HostFs& fs() = 0;
+  virtual std::string root() const = 0;
+  virtual void dir(const std::string& rel) = 0;
+  virtual void file(const std::string& rel, const std::string& content, int64_t mtime,
+                    int64_t atime) = 0;
+  virtual void link(const std::string& rel, const std::string& target) = 0;
+  virtual std::string content(const std::string& rel) = 0;
+  virtual std::vector<std::string> names(const std::string& rel) = 0;
+  void file(const std::string& rel, const std::string& content = "x") {
+    file(rel, content, kJan2024, kJan2024);
+  }
+};
+
+class FakeTree : public Tree {
+ public:
+  HostFs& fs() override { return fs_; }
+  std::string root() const override { return "/t"; }
+  void dir(const std::string& rel) override { fs_.addDir(root() + "/" + rel); }
+  void file(const std::string& rel, const std::string& content, int64_t mtime,
+            int64_t atime) override {
+    fs_.addFile(root() + "/" + rel, content, mtime, atime);
+  }
+  void link(const std::string& rel, const std::string& target) override {
+    fs_.addLink(root() + "/" + rel, target);
+  }
+  std::string content(const std::string& rel) override { return fs_.file(root() + "/" + rel); }
+  std::vector<std::string> names(const std::string& rel) override {
+    return fs_.list(root() + "/" + rel);
+  }
+  using Tree::file;
+
+  FakeTree() { fs_.addDir("/t"); }
+
+ private:
+  FakeFs fs_;
+};
+
+class PosixTree : public Tree {
+ public:
+  PosixTree() {
+    char tmpl[] = "/tmp/kv_host_contract_XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    if (!d) std::abort();
+    root_ = d;
+  }
+  ~PosixTree() override {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  HostFs& fs() override { return fs_; }
+  std::string root() const override { return root_; }
+  void dir(const std::string& rel) override {
+    std::filesystem::create_directories(root_ + "/" + rel);
+  }
+  void file(const std::string& rel, const std::string& content, int64_t mtime,
+            int64_t atime) override {
+    std::string p = root_ + "/" + rel;
+    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+    struct timeval tv[2] = {{static_cast<time_t>(atime), 0}, {static_cast<time_t>(mtime), 0}};
+    utimes(p.c_str(), tv);
+  }
+  void link(const std::string& rel, const std::string& target) override {
+    if (symlink(target.c_str(), (root_ + "/" + rel).c_str()) != 0) std::abort();
+  }
+  std::string content(const std::string& rel) override {
+    std::ifstream in(root_ + "/" + rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> names(const std::string& rel) override {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(root_ + "/" + rel))
+      out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  using Tree::file;
+
+ private:
+  PosixFs fs_;
+  std::string root_;
+};
+
+using TreeMaker = std::unique_ptr<Tree> (*)();
+
+class HostContract : public ::testing::TestWithParam<TreeMaker> {
+ protected:
+  HostContract()
+      : tree(GetParam()()),
+        clock(kNow),
+        env{{{"OS2_DRIVE_D", tree->root()}, {"OS2_DRIVE_E", tree->root() + "/"}}},
+        host(tree->fs(), clock, env, err) {}
+
+  std::string hostPath(const std::string& os2) {
+    std::string p;
+    EXPECT_EQ(host.translate(os2, p), 0) << os2;
+    return p;
+  }
+  std::vector<std::string> found(const std::string& pattern, int expectRc = 0) {
+    std::vector<FoundFile> files;
+    EXPECT_EQ(host.findFiles(pattern, files), expectRc) << pattern;
+    std::vector<std::string> names;
+    for (const auto& f : files) names.push_back(f.name);
+    return names;
+  }
+
+  test::ScopedTz tz{"UTC"};
+  std::unique_ptr<Tree> tree;
+  FixedClock clock;
+  Environment env;
+  StringConsole err;
+  Host host;
+};
+
+TEST_P(HostContract, TranslatesDrivesSeparatorsAndCase) {
+  tree->file("FILES/UTIL/FILES.BBS");
+  const std::string r = tree->root();
+  EXPECT_EQ(hostPath("D:\\FILES\\UTIL\\FILES.BBS"), r + "/FILES/UTIL/FILES.BBS");
+  EXPECT_EQ(hostPath("d:/files/util/files.bbs"), r + "/FILES/UTIL/FILES.BBS");
+  EXPECT_EQ(hostPath("E:\\Files\\\\Util\\.\\Files.Bbs"), r + "/FILES/UTIL/FILES.BBS");
+  EXPECT_EQ(hostPath("D:files\\UTIL"), r + "/FILES/UTIL");
+  EXPECT_EQ(hostPath("D:\\"), r);
+  // A missing last component is kept as written, so it can be created.
+  EXPECT_EQ(hostPath("D:\\files\\util\\New.Txt"), r + "/FILES/UTIL/New.Txt");
+  std::string p;
+  EXPECT_EQ(host.translate("D:\\FILES\\NOPE\\X.TXT", p), kRcPathNotFound);
+  EXPECT_EQ(host.translate("D:\\FILES\\UTIL\\FILES.BBS\\X", p), kRcPathNotFound);
+  // ".." steps back, but never above the drive's directory.
+  EXPECT_EQ(hostPath("D:\\FILES\\..\\files\\UTIL\\..\\UTIL\\FILES.BBS"),
+            r + "/FILES/UTIL/FILES.BBS");
+  EXPECT_EQ(hostPath("D:\\..\\..\\FILES"), r + "/FILES");
+  // Absolute host paths without a drive.
+  EXPECT_EQ(hostPath(r + "/files/UTIL/files.bbs"), r + "/FILES/UTIL/FILES.BBS");
+  EXPECT_EQ(err.text, "");
+}
+
+TEST_P(HostContract, ExactSpellingWinsThenFirstInByteOrder) {
+  tree->file("A/files.bbs", "lower");
+  tree->file("A/FILES.BBS", "upper");
+  tree->file("A/Files.bbs", "mixed");
+  std::string data;
+  ASSERT_EQ(host.readFile("D:\\A\\files.bbs", data), 0);
+  EXPECT_EQ(data, "lower");
+  ASSERT_EQ(host.readFile("D:\\A\\Files.bbs", data), 0);
+  EXPECT_EQ(data, "mixed");
+  // No exact match: "FILES.BBS" < "Files.bbs" < "files.bbs" byte by byte.
+  ASSERT_EQ(host.readFile("D:\\A\\fILES.BBS", data), 0);
+  EXPECT_EQ(data, "upper");
+}
+
+TEST_P(HostContract, ReadFileErrors) {
+  tree->file("A/X.TXT", "abc");
+  std::string data;
+  EXPECT_EQ(host.readFile("D:\\A\\Y.TXT", data), kRcFileNotFound);
+  EXPECT_EQ(host.readFile("D:\\B\\X.TXT", data), kRcPathNotFound);
+  EXPECT_EQ(host.readFile("D:\\A", data), kRcAccessDenied);
+  EXPECT_EQ(host.readFile("D:\\a\\x.txt", data), 0);
+  EXPECT_EQ(data, "abc");
+}
+
+TEST_P(HostContract, FileInfoPacksTimesAndRejectsDirectories) {
+  tree->file("A/X.TXT", std::string(1234, 'z'), kJan2024 + 1, kJan2024 + 86400);
+  tree->dir("A/SUB");
+  FileInfo info;
+  ASSERT_EQ(host.fileInfo("D:\\a\\x.txt", info), 0);
+  EXPECT_EQ(info.size, 1234u);
+  EXPECT_EQ(info.writeDate, (44 << 9) | (1 << 5) | 1);          // 2024-01-01
+  EXPECT_EQ(info.writeTime, (12 << 11) | (34 << 5) | (56 / 2));  // 12:34:56 (57 rounds down)
+  EXPECT_EQ(info.accessDate, (44 << 9) | (1 << 5) | 2);
+  EXPECT_EQ(host.fileInfo("D:\\A\\SUB", info), kRcFileNotFound);
+  EXPECT_EQ(host.fileInfo("D:\\A\\NONE", info), kRcFileNotFound);
+}
+
+TEST_P(HostContract, SearchFindsRegularFilesInUpperCasedOrder) {
+  tree->file("D/b.zip");
+  tree->file("D/A.ZIP");
+  tree->file("D/_x.zip");   // '_' (5Fh) sorts after upper-case letters
+  tree->file("D/README");   // no dot
+  tree->file("D/.hidden");
+  tree->dir("D/SUBDIR.ZIP");
+  tree->link("D/LINK.ZIP", "A.ZIP");
+  tree->link("D/DEAD.ZIP", "MISSING.ZIP");
+  tree->link("D/DIRLINK.ZIP", "SUBDIR.ZIP");
+  EXPECT_EQ(found("D:\\D\\*.*"),
+            (std::vector<std::string>{"A.ZIP", "b.zip", "LINK.ZIP", "README", "_x.zip"}));
+  EXPECT_EQ(found("D:\\d\\*.zip"),
+            (std::vector<std::string>{"A.ZIP", "b.zip", "LINK.ZIP", "_x.zip"}));
+  EXPECT_EQ(found("D:\\D\\readme.*"), (std::vector<std::string>{"README"}));
+  EXPECT_EQ(found("D:\\D\\?.ZIP"), (std::vector<std::string>{"A.ZIP", "b.zip"}));
+  EXPECT_EQ(found("D:\\D\\*.ARJ", kRcNoMoreFiles), (std::vector<std::string>{}));
+  EXPECT_EQ(found("D:\\NODIR\\*.*", kRcPathNotFound), (std::vector<std::string>{}));
+  EXPECT_EQ(found("D:\\D\\A.ZIP\\*.*", kRcPathNotFound), (std::vector<std::string>{}));
+  EXPECT_EQ(found("D:*.ZIP", kRcNoMoreFiles), (std::vector<std::string>{}));
+}
+
+TEST_P(HostContract, SearchReportsFileInformation) {
+  tree->file("D/A.ZIP", "12345", kJan2024, kJan2024);
+  std::vector<FoundFile> files;
+  ASSERT_EQ(host.findFiles("D:\\D\\*", files), 0);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].info.size, 5u);
+  EXPECT_EQ(files[0].info.writeDate, (44 << 9) | (1 << 5) | 1);
+}
+
+TEST_P(HostContract, CreateKeepsTheSpellingOfAnExistingFile) {
+  tree->file("A/files.bbs", "old");
+  std::unique_ptr<OutFile> out;
+  ASSERT_EQ(host.createTextFile("D:\\A\\FILES.BBS", out), 0);
+  out->write("one\ntwo\n");
+  ASSERT_EQ(out->close(), 0);
+  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"files.bbs"}));
+  EXPECT_EQ(tree->content("A/files.bbs"), "one\r\ntwo\r\n");
+
+  ASSERT_EQ(host.createTextFile("D:\\A\\New.Lst", out), 0);
+  ASSERT_EQ(out->close(), 0);
+  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"New.Lst", "files.bbs"}));
+  EXPECT_EQ(host.createTextFile("D:\\NODIR\\X.LST", out), kRcPathNotFound);
+  tree->dir("A/SUB");
+  EXPECT_EQ(host.createTextFile("D:\\A\\sub", out), kRcAccessDenied);
+}
+
+TEST_P(HostContract, RenameReplacesTargetUnderItsSpelling) {
+  tree->file("A/FILES.BBS", "new");
+  tree->file("A/files.bak", "old");
+  ASSERT_EQ(host.rename("D:\\A\\Files.Bbs", "D:\\A\\FILES.BAK"), 0);
+  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"files.bak"}));
+  EXPECT_EQ(tree->content("A/files.bak"), "new");
+  EXPECT_EQ(host.rename("D:\\A\\FILES.BBS", "D:\\A\\X"), kRcFileNotFound);
+  ASSERT_EQ(host.rename("D:\\A\\FILES.BAK", "D:\\A\\Fresh.Bbs"), 0);
+  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"Fresh.Bbs"}));
+}
+
+TEST_P(HostContract, RemoveAndExists) {
+  tree->file("A/X.TXT");
+  tree->dir("A/SUB");
+  EXPECT_TRUE(host.exists("D:\\a\\x.txt"));
+  EXPECT_FALSE(host.exists("D:\\A\\SUB"));
+  EXPECT_FALSE(host.exists("D:\\A\\Y.TXT"));
+  EXPECT_EQ(host.remove("D:\\A\\SUB"), kRcAccessDenied);
+  EXPECT_EQ(host.remove("D:\\a\\X.txt"), 0);
+  EXPECT_FALSE(host.exists("D:\\A\\X.TXT"));
+  EXPECT_EQ(host.remove("D:\\A\\X.TXT"), kRcFileNotFound);
+}
+
+TEST_P(HostContract, CreationTimeComesFromDosAttribAndKeepsOtherTimes) {
+  tree->file("A/X.ZIP", "x", kJan2024, kJan2024);
+  const uint16_t date = (30 << 9) | (7 << 5) | 4;   // 2010-07-04
+  const uint16_t time = (8 << 11) | (15 << 5) | 10;  // 08:15:20
+  int rc = host.setCreationTime("D:\\a\\x.zip", date, time);
+  if (rc == kRcEasNotSupported) GTEST_SKIP() << "no user xattrs in " << tree->root();
+  ASSERT_EQ(rc, 0);
+  FileInfo info;
+  ASSERT_EQ(host.fileInfo("D:\\A\\X.ZIP", info), 0);
+  EXPECT_EQ(info.creationDate, date);
+  EXPECT_EQ(info.creationTime, time);
+  EXPECT_EQ(info.writeDate, (44 << 9) | (1 << 5) | 1);
+  EXPECT_EQ(info.accessDate, (44 << 9) | (1 << 5) | 1);
+  EXPECT_EQ(host.setCreationTime("D:\\A\\NONE", date, time), kRcFileNotFound);
+}
+
+TEST_P(HostContract, ExclusiveLockIsNotShared) {
+  tree->file("A/X.ZIP");
+  std::unique_ptr<HostLock> first, second;
+  ASSERT_EQ(host.lockExclusive("D:\\a\\x.zip", first), 0);
+  EXPECT_EQ(host.lockExclusive("D:\\A\\X.ZIP", second), kRcSharingViolation);
+  first.reset();
+  EXPECT_EQ(host.lockExclusive("D:\\A\\X.ZIP", second), 0);
+  EXPECT_EQ(host.lockExclusive("D:\\A\\NONE", first), kRcFileNotFound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileSystems, HostContract,
+    ::testing::Values(+[]() -> std::unique_ptr<Tree> { return std::make_unique<FakeTree>(); },
+                      +[]() -> std::unique_ptr<Tree> { return std::make_unique<PosixTree>(); }),
+    [](const ::testing::TestParamInfo<TreeMaker>& info) {
+      return info.index == 0 ? std::string("Fake") : std::string("Posix");
+    });
+
+}  // namespace
+}  // namespace kv::platform

@@ -1,0 +1,416 @@
+#include "support/fake_fs.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/rc.h"
+
+namespace kv::test {
+
+using platform::HostStat;
+using platform::kRcAccessDenied;
+using platform::kRcEasNotSupported;
+using platform::kRcFileNotFound;
+using platform::kRcGeneralFailure;
+using platform::kRcNoAttribute;
+using platform::kRcOk;
+using platform::kRcPathNotFound;
+using platform::kRcSharingViolation;
+
+namespace {
+
+std::vector<std::string> split(const std::string& path) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(path[i]);
+    }
+  }
+  return out;
+}
+
+std::string joinKey(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+std::string parentOf(const std::string& key) {
+  size_t slash = key.rfind('/');
+  return slash == 0 ? "/" : key.substr(0, slash);
+}
+
+}  // namespace
+
+class FakeFs::WriteFile : public platform::HostWriteFile {
+ public:
+  WriteFile(FakeFs& fs, std::string key, std::optional<WriteFailure> fail, int closeRc)
+      : fs_(fs), key_(std::move(key)), fail_(fail), closeRc_(closeRc) {}
+
+  int write(const char* data, size_t size) override {
+    if (error_) return error_;
+    auto it = fs_.nodes_.find(key_);
+    if (it == fs_.nodes_.end()) return error_ = kRcGeneralFailure;
+    std::string& content = it->second.content;
+    if (fail_ && written_ + size > fail_->afterBytes) {
+      size_t room = fail_->afterBytes > written_ ? fail_->afterBytes - written_ : 0;
+      content.append(data, room);
+      written_ += room;
+      return error_ = fail_->rc;
+    }
+    content.append(data, size);
+    written_ += size;
+    return kRcOk;
+  }
+
+  int close() override {
+    if (closed_) return error_;
+    closed_ = true;
+    if (closeRc_ && !error_) error_ = closeRc_;
+    return error_;
+  }
+
+ private:
+  FakeFs& fs_;
+  std::string key_;
+  std::optional<WriteFailure> fail_;
+  int closeRc_;
+  size_t written_ = 0;
+  int error_ = 0;
+  bool closed_ = false;
+};
+
+class FakeFs::Lock : public platform::HostLock {
+ public:
+  Lock(FakeFs& fs, std::string key) : fs_(fs), key_(std::move(key)) { fs_.locked_.insert(key_); }
+  ~Lock() override { fs_.locked_.erase(key_); }
+
+ private:
+  FakeFs& fs_;
+  std::string key_;
+};
+
+FakeFs::FakeFs() {
+  Node root;
+  root.kind = Node::Kind::Dir;
+  nodes_["/"] = root;
+}
+
+std::string FakeFs::normalize(const std::string& path) const {
+  std::string full = !path.empty() && path[0] == '/' ? path : cwd_ + "/" + path;
+  std::vector<std::string> out;
+  for (const std::string& c : split(full)) {
+    if (c == ".") continue;
+    if (c == "..") {
+      if (!out.empty()) out.pop_back();
+      continue;
+    }
+    out.push_back(c);
+  }
+  std::string key;
+  for (const std::string& c : out) key += "/" + c;
+  return key.empty() ? "/" : key;
+}
+
+void FakeFs::ensureDirs(const std::string& key) {
+  std::string cur = "/";
+  for (const std::string& c : split(key)) {
+    cur = joinKey(cur, c);
+    auto it = nodes_.find(cur);
+    if (it == nodes_.end()) {
+      Node d;
+      d.kind = Node::Kind::Dir;
+      nodes_[cur] = d;
+    } else if (it->second.kind != Node::Kind::Dir) {
+      ADD_FAILURE() << "FakeFs: " << cur << " is not a directory";
+      return;
+    }
+  }
+}
+
+FakeFs::Node& FakeFs::put(const std::string& path, Node n) {
+  std::string key = normalize(path);
+  ensureDirs(parentOf(key));
+  return nodes_[key] = std::move(n);
+}
+
+void FakeFs::addDir(const std::string& path, int64_t mtime) {
+  std::string key = normalize(path);
+  ensureDirs(key);
+  nodes_[key].mtime = mtime;
+  nodes_[key].atime = mtime;
+}
+
+void FakeFs::addFile(const std::string& path, const std::string& content, int64_t mtime) {
+  addFile(path, content, mtime, mtime);
+}
+
+void FakeFs::addFile(const std::string& path, const std::string& content, int64_t mtime,
+                     int64_t atime, std::optional<int64_t> birthTime) {
+  Node n;
+  n.content = content;
+  n.mtime = mtime;
+  n.atime = atime;
+  n.birthTime = birthTime;
+  put(path, std::move(n));
+}
+
+void FakeFs::addLink(const std::string& path, const std::string& target) {
+  Node n;
+  n.kind = Node::Kind::Link;
+  n.content = target;
+  put(path, std::move(n));
+}
+
+void FakeFs::addOther(const std::string& path) {
+  Node n;
+  n.kind = Node::Kind::Other;
+  put(path, std::move(n));
+}
+
+void FakeFs::setTimes(const std::string& path, int64_t mtime, int64_t atime) {
+  std::string key;
+  if (lookup(path, key) != kRcOk) {
+    ADD_FAILURE() << "FakeFs::setTimes: no " << path;
+    return;
+  }
+  nodes_[key].mtime = mtime;
+  nodes_[key].atime = atime;
+}
+
+void FakeFs::setBirthTime(const std::string& path, std::optional<int64_t> t) {
+  std::string key;
+  if (lookup(path, key) != kRcOk) {
+    ADD_FAILURE() << "FakeFs::setBirthTime: no " << path;
+    return;
+  }
+  nodes_[key].birthTime = t;
+}
+
+void FakeFs::putXattr(const std::string& path, const std::string& name, const std::string& value) {
+  std::string key;
+  if (lookup(path, key) != kRcOk) {
+    ADD_FAILURE() << "FakeFs::putXattr: no " << path;
+    return;
+  }
+  nodes_[key].xattrs[name] = value;
+}
+
+bool FakeFs::has(const std::string& path) const { return nodes_.count(normalize(path)) > 0; }
+
+bool FakeFs::isDir(const std::string& path) const {
+  const Node* n = node(path);
+  return n && n->kind == Node::Kind::Dir;
+}
+
+std::string FakeFs::file(const std::string& path) const {
+  const Node* n = node(path);
+  return n && n->kind == Node::Kind::File ? n->content : std::string();
+}
+
+const FakeFs::Node* FakeFs::node(const std::string& path) const {
+  auto it = nodes_.find(normalize(path));
+  return it == nodes_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> FakeFs::xattr(const std::string& path, const std::string& name) const {
+  const Node* n = node(path);
+  if (!n) return std::nullopt;
+  auto it = n->xattrs.find(name);
+  if (it == n->xattrs.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::string> FakeFs::list(const std::string& dir) const {
+  std::vector<std::string> names;
+  std::string key = normalize(dir);
+  std::string prefix = key == "/" ? "/" : key + "/";
+  for (auto it = nodes_.lower_bound(prefix); it != nodes_.end(); ++it) {
+    const std::string& k = it->first;
+    if (k.compare(0, prefix.size(), prefix) != 0) break;
+    if (k.size() > prefix.size() && k.find('/', prefix.size()) == std::string::npos)
+      names.push_back(k.substr(prefix.size()));
+  }
+  return names;
+}
+
+std::vector<std::string> FakeFs::allFiles() const {
+  std::vector<std::string> out;
+  for (const auto& [k, n] : nodes_)
+    if (n.kind == Node::Kind::File) out.push_back(k);
+  return out;
+}
+
+void FakeFs::failOn(Op op, const std::string& path, int rc) {
+  failures_[{op, normalize(path)}] = rc;
+}
+
+void FakeFs::failWrite(const std::string& path, int rc, size_t afterBytes) {
+  writeFailures_[normalize(path)] = WriteFailure{rc, afterBytes};
+}
+
+void FakeFs::clearFailures() {
+  failures_.clear();
+  writeFailures_.clear();
+}
+
+int FakeFs::injected(Op op, const std::string& path) const {
+  auto it = failures_.find({op, normalize(path)});
+  return it == failures_.end() ? kRcOk : it->second;
+}
+
+int FakeFs::lookup(const std::string& path, std::string& key, bool followLast, bool mayBeMissing,
+                   int depth) const {
+  if (depth > 40) return kRcGeneralFailure;  // a loop of links
+  std::vector<std::string> parts = split(normalize(path));
+  std::string cur = "/";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    std::string next = joinKey(cur, parts[i]);
+    auto it = nodes_.find(next);
+    if (it == nodes_.end()) {
+      if (last && mayBeMissing) {
+        key = next;
+        return kRcOk;
+      }
+      return kRcFileNotFound;
+    }
+    const Node& n = it->second;
+    if (n.kind == Node::Kind::Link && (!last || followLast)) {
+      std::string target = n.content.empty() || n.content[0] != '/' ? joinKey(cur, n.content)
+                                                                   : n.content;
+      for (size_t j = i + 1; j < parts.size(); ++j) target += "/" + parts[j];
+      return lookup(target, key, followLast, mayBeMissing, depth + 1);
+    }
+    if (!last && n.kind != Node::Kind::Dir) return kRcPathNotFound;
+    cur = next;
+  }
+  key = cur;
+  return kRcOk;
+}
+
+int FakeFs::stat(const std::string& path, HostStat& st) {
+  if (int rc = injected(Op::Stat, path)) return rc;
+  std::string key;
+  if (int rc = lookup(path, key)) return rc;
+  const Node& n = nodes_.at(key);
+  st.type = n.kind == Node::Kind::File  ? HostStat::Type::Regular
+            : n.kind == Node::Kind::Dir ? HostStat::Type::Directory
+                                        : HostStat::Type::Other;
+  st.size = n.kind == Node::Kind::File ? n.content.size() : 0;
+  st.mtime = n.mtime;
+  st.atime = n.atime;
+  st.birthTime = n.birthTime;
+  return kRcOk;
+}
+
+int FakeFs::listDir(const std::string& dir, std::vector<std::string>& names) {
+  names.clear();
+  if (int rc = injected(Op::ListDir, dir)) return rc;
+  std::string key;
+  if (int rc = lookup(dir, key)) return rc;
+  if (nodes_.at(key).kind != Node::Kind::Dir) return kRcPathNotFound;
+  names = list(key);
+  return kRcOk;
+}
+
+int FakeFs::readAll(const std::string& path, std::string& data) {
+  data.clear();
+  if (int rc = injected(Op::Read, path)) return rc;
+  std::string key;
+  if (int rc = lookup(path, key)) return rc;
+  const Node& n = nodes_.at(key);
+  if (n.kind == Node::Kind::Dir) return kRcAccessDenied;
+  data = n.content;
+  return kRcOk;
+}
+
+int FakeFs::openWrite(const std::string& path, std::unique_ptr<platform::HostWriteFile>& out) {
+  if (int rc = injected(Op::OpenWrite, path)) return rc;
+  std::string key;
+  if (int rc = lookup(path, key, true, true)) return rc;
+  if (!isDir(parentOf(key))) return kRcPathNotFound;
+  Node& n = nodes_[key];
+  if (n.kind == Node::Kind::Dir) return kRcAccessDenied;
+  n.kind = Node::Kind::File;
+  n.content.clear();
+  n.mtime = n.atime = now_;
+  std::optional<WriteFailure> fail;
+  std::string norm = normalize(path);
+  if (auto it = writeFailures_.find(norm); it != writeFailures_.end()) fail = it->second;
+  if (auto it = writeFailures_.find(key); !fail && it != writeFailures_.end()) fail = it->second;
+  int closeRc = injected(Op::Close, path);
+  if (int w = injected(Op::Write, path); w && !fail) fail = WriteFailure{w, 0};
+  out = std::make_unique<WriteFile>(*this, key, fail, closeRc);
+  return kRcOk;
+}
+
+int FakeFs::rename(const std::string& from, const std::string& to) {
+  if (int rc = injected(Op::Rename, from)) return rc;
+  std::string src, dst;
+  if (int rc = lookup(from, src, false)) return rc;
+  if (int rc = lookup(to, dst, false, true)) return rc;
+  if (!isDir(parentOf(dst))) return kRcPathNotFound;
+  if (src == dst) return kRcOk;
+  auto d = nodes_.find(dst);
+  if (d != nodes_.end() && d->second.kind == Node::Kind::Dir) return kRcAccessDenied;
+  if (dst.compare(0, src.size() + 1, src + "/") == 0) return kRcAccessDenied;
+  // Move the node and, for a directory, everything below it.
+  std::map<std::string, Node> moved;
+  std::string prefix = src + "/";
+  for (auto it = nodes_.begin(); it != nodes_.end();) {
+    if (it->first == src || it->first.compare(0, prefix.size(), prefix) == 0) {
+      moved[dst + it->first.substr(src.size())] = std::move(it->second);
+      it = nodes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& [k, n] : moved) nodes_[k] = std::move(n);
+  return kRcOk;
+}
+
+int FakeFs::remove(const std::string& path) {
+  if (int rc = injected(Op::Remove, path)) return rc;
+  std::string key;
+  if (int rc = lookup(path, key, false)) return rc;
+  if (nodes_.at(key).kind == Node::Kind::Dir) return kRcAccessDenied;
+  nodes_.erase(key);
+  return kRcOk;
+}
+
+int FakeFs::getXattr(const std::string& path, const std::string& name, std::string& value) {
+  if (int rc = injected(Op::GetXattr, path)) return rc;
+  std::string key;
+  if (int rc = lookup(path, key)) return rc;
+  if (xattrsUnsupported_) return kRcEasNotSupported;
+  const Node& n = nodes_.at(key);
+  auto it = n.xattrs.find(name);
+  if (it == n.xattrs.end()) return kRcNoAttribute;
+  value = it->second;
+  return kRcOk;
+}
+
+int FakeFs::setXattr(const std::string& path, const std::string& name, const std::string& value) {
+  if (int rc = injected(Op::SetXattr, path)) return rc;
+  std::string key;
+  if (int rc = lookup(path, key)) return rc;
+  if (xattrsUnsupported_) return kRcEasNotSupported;
+  Node& n = nodes_.at(key);
+  if (n.kind == Node::Kind::Other) return platform::kRcAccessDenied;
+  n.xattrs[name] = value;
+  return kRcOk;
+}
+
+int FakeFs::lockExclusive(const std::string& path, std::unique_ptr<platform::HostLock>& out) {
+  if (int rc = injected(Op::Lock, path)) return rc;
+  std::string key;
+  if (int rc = lookup(path, key)) return rc;
+  if (nodes_.at(key).kind == Node::Kind::Dir) return kRcAccessDenied;
+  if (locked_.count(key)) return kRcSharingViolation;
+  out = std::make_unique<Lock>(*this, key);
+  return kRcOk;
+}
+
+}  // namespace kv::test

@@ -1,0 +1,128 @@
+// FakeFs: an in-memory HostFs for tests. Host paths are plain strings such
+// as "/bbs/d/FILES/UTIL/FILES.BBS"; names are case-sensitive, as on Linux.
+// A relative path is taken from the fake's current directory ("/" unless
+// set). Any operation on a chosen path can be made to fail with a chosen
+// return code, so tests reach the error paths of the code above HostFs.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/host_fs.h"
+
+namespace kv::test {
+
+class FakeFs : public platform::HostFs {
+ public:
+  // 2024-01-15 10:30:00 UTC: the time given to files added without one.
+  static constexpr int64_t kDefaultTime = 1705314600;
+
+  enum class Op { Stat, ListDir, Read, OpenWrite, Write, Close, Rename, Remove,
+                  GetXattr, SetXattr, Lock };
+
+  struct Node {
+    enum class Kind { File, Dir, Link, Other } kind = Kind::File;
+    std::string content;  // a file's bytes; a link's target
+    int64_t mtime = kDefaultTime;
+    int64_t atime = kDefaultTime;
+    std::optional<int64_t> birthTime;
+    std::map<std::string, std::string> xattrs;
+  };
+
+  FakeFs();
+
+  // --- building the tree (parents are created as needed) ---
+  void addDir(const std::string& path, int64_t mtime = kDefaultTime);
+  void addFile(const std::string& path, const std::string& content = "",
+               int64_t mtime = kDefaultTime);
+  void addFile(const std::string& path, const std::string& content, int64_t mtime, int64_t atime,
+               std::optional<int64_t> birthTime = std::nullopt);
+  // A symbolic link to `target` (absolute, or relative to the link's directory).
+  void addLink(const std::string& path, const std::string& target);
+  // A device, socket or pipe: listed, but neither file nor directory.
+  void addOther(const std::string& path);
+  void setTimes(const std::string& path, int64_t mtime, int64_t atime);
+  void setBirthTime(const std::string& path, std::optional<int64_t> t);
+  // Stores an extended attribute directly (even when they are "unsupported").
+  void putXattr(const std::string& path, const std::string& name, const std::string& value);
+  void setCwd(const std::string& dir) { cwd_ = normalize(dir); }
+  // The time stamp written files receive.
+  void setNow(int64_t t) { now_ = t; }
+  // When set, every extended-attribute call fails with 282.
+  void setXattrsUnsupported(bool v) { xattrsUnsupported_ = v; }
+
+  // --- reading back ---
+  bool has(const std::string& path) const;
+  bool isDir(const std::string& path) const;
+  // Content of a file ("" when there is none; check has()).
+  std::string file(const std::string& path) const;
+  const Node* node(const std::string& path) const;
+  std::optional<std::string> xattr(const std::string& path, const std::string& name) const;
+  // Names in a directory, in byte order.
+  std::vector<std::string> list(const std::string& dir) const;
+  // Every file path, in byte order (handy in failure messages).
+  std::vector<std::string> allFiles() const;
+
+  // --- failure injection (path as given to the operation) ---
+  void failOn(Op op, const std::string& path, int rc);
+  void failOpenWrite(const std::string& path, int rc) { failOn(Op::OpenWrite, path, rc); }
+  void failRead(const std::string& path, int rc) { failOn(Op::Read, path, rc); }
+  void failRename(const std::string& from, int rc) { failOn(Op::Rename, from, rc); }
+  void failRemove(const std::string& path, int rc) { failOn(Op::Remove, path, rc); }
+  void failClose(const std::string& path, int rc) { failOn(Op::Close, path, rc); }
+  // Writing to `path` fails with `rc` once `afterBytes` bytes are stored
+  // (disk full after N bytes); the bytes before stay in the file.
+  void failWrite(const std::string& path, int rc, size_t afterBytes = 0);
+  // Another process holds a lock on `path`: lockExclusive gives 32.
+  void failLock(const std::string& path, int rc = 32) { failOn(Op::Lock, path, rc); }
+  void clearFailures();
+  // Paths currently locked through lockExclusive.
+  bool isLocked(const std::string& path) const { return locked_.count(normalize(path)) > 0; }
+
+  // --- HostFs ---
+  int stat(const std::string& path, platform::HostStat& st) override;
+  int listDir(const std::string& dir, std::vector<std::string>& names) override;
+  int readAll(const std::string& path, std::string& data) override;
+  int openWrite(const std::string& path, std::unique_ptr<platform::HostWriteFile>& out) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int remove(const std::string& path) override;
+  int getXattr(const std::string& path, const std::string& name, std::string& value) override;
+  int setXattr(const std::string& path, const std::string& name, const std::string& value) override;
+  int lockExclusive(const std::string& path, std::unique_ptr<platform::HostLock>& out) override;
+
+  // Absolute, without "." / ".." / doubled or trailing separators.
+  std::string normalize(const std::string& path) const;
+
+ private:
+  class WriteFile;
+  class Lock;
+  struct WriteFailure {
+    int rc;
+    size_t afterBytes;
+  };
+
+  int injected(Op op, const std::string& path) const;
+  // Where a path leads, following links (the last one only when
+  // `followLast`): 0 and the node's key, or 2 / 3 as ENOENT / ENOTDIR would.
+  // With `mayBeMissing`, a missing last component in an existing directory
+  // gives 0 and the key it would have.
+  int lookup(const std::string& path, std::string& key, bool followLast = true,
+             bool mayBeMissing = false, int depth = 0) const;
+  void ensureDirs(const std::string& key);
+  Node& put(const std::string& path, Node n);
+
+  std::map<std::string, Node> nodes_;
+  std::map<std::pair<Op, std::string>, int> failures_;
+  std::map<std::string, WriteFailure> writeFailures_;
+  std::set<std::string> locked_;
+  std::string cwd_ = "/";
+  int64_t now_ = kDefaultTime;
+  bool xattrsUnsupported_ = false;
+};
+
+}  // namespace kv::test
