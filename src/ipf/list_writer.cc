@@ -1,0 +1,211 @@
+// The IPF and IP2 list writers: one driver walks the sorted pointer array,
+// opens an area page at each area change, cuts long areas into parts of at
+// most S entries and hands each entry to the form's entry writer.
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+#include "ipf/ipf.h"
+#include "ipf/ipf_pages.h"
+#include "lists/format.h"
+#include "sorting/sorting.h"
+
+namespace kv::ipf {
+namespace {
+
+enum class Form { kDefinitionList, kTable };
+
+constexpr unsigned kProgressEvery = 25;
+
+// Part size S; a limit below 1 leaves the area in one part.
+uint32_t partSize(const ListSpec& spec) {
+  return spec.limit > 0 ? static_cast<uint32_t>(spec.limit) : 0;
+}
+
+bool fileCountZero(const FileEntry& e) { return e.area->fileCount == 0; }
+
+const char* entryText(const RunContext& ctx, const FileEntry& e, std::string& stripped) {
+  const char* text = e.description ? e.description : "";
+  if (ctx.settings.avatarStrip != 'Y') return text;
+  stripped = lists::avatarStrip(text);
+  return stripped.c_str();
+}
+
+class IpfDocument {
+ public:
+  IpfDocument(RunContext& ctx, const ListSpec& spec, Form form, OutFile& out)
+      : ctx_(ctx), spec_(spec), form_(form), out_(out), clock_(lists::selectionClock(ctx)),
+        size_(partSize(spec)) {}
+
+  // Counts, per area name, the entries the walk will handle: admitted by the
+  // entry filter with the date window (text entries in K order included),
+  // in areas that have files for this list.
+  void planParts() {
+    for (const FileEntry* e : ctx_.entries)
+      if (admitted(*e)) ++handled_[e->area->name];
+  }
+  std::set<std::string> headedAreas() const {
+    std::set<std::string> names;
+    for (const auto& [name, count] : handled_) names.insert(name);
+    return names;
+  }
+
+  // Writes the "File List per Area" page and every area; returns W, the
+  // number of file entries written.
+  uint32_t writeAreas() {
+    out_.printf("%s%s\n", ":h1.", "File List per Area");
+    out_.printf("%s\n%s :hp8.%c:ehp8.%s, :hp8.%c:ehp8.%s\n%s\n", ":lines align=center.",
+                "Date flag: new on this system since:", '*', " = 1 week", '+', " = 1 month",
+                ":elines.\n");
+    for (size_t i = 0; i < ctx_.entries.size(); ++i) {
+      const FileEntry& e = *ctx_.entries[i];
+      if (!admitted(e)) continue;
+      if (!current_ || std::strcmp(current_->name, e.area->name) != 0) startArea(*e.area);
+      if (size_ == 0 ? n_ == 0 : n_ % size_ == 0) startPart();
+      ++n_;
+      written_ += writeEntry(e, i);
+      if (ctx_.settings.verbose() && written_ % kProgressEvery == 0) {
+        ctx_.out.printf("%6lu\r", static_cast<unsigned long>(written_));
+        ctx_.out.flush();
+      }
+    }
+    closeList();
+    return written_;
+  }
+
+ private:
+  bool admitted(const FileEntry& e) const {
+    // Text entries of an area without files would have no page of their own.
+    return sorting::entryFilter(e, spec_, true, clock_) && !fileCountZero(e);
+  }
+
+  void startArea(const AreaEntry& area) {
+    current_ = &area;
+    closeList();
+    writeAreaHeading(ctx_, out_, area, spec_);
+    n_ = 0;
+    p_ = 0;
+    const uint32_t count = handled_[area.name];
+    parts_ = size_ == 0 ? 1 : (count + size_ - 1) / size_;
+    if (parts_ < 1) parts_ = 1;
+  }
+
+  void startPart() {
+    const char* name = current_->name;
+    if (n_ == 0) {
+      if (parts_ > 1) out_.printf(":p.(part %d of %d)\n", ++p_, parts_);
+    } else {
+      closeList();
+      ++p_;
+      out_.printf(":p.Jump to: :link reftype=hd refid=%.8sP%d.\npart %d of %d:elink.", name, p_, p_,
+                  parts_);
+      out_.printf("\n%s id=%.8sP%d.%s - (part %d of %d)\n", ":h3", name, p_, name, p_, parts_);
+      out_.printf(":p.%s (part %d of %d)\n", escapeIpf(current_->description).c_str(), p_, parts_);
+    }
+    if (form_ == Form::kDefinitionList) openList();
+  }
+
+  // The definition list opens with its part; a table opens before its first
+  // row, so that text entries ahead of it stand outside (a table holds rows
+  // only).
+  void openList() {
+    if (listOpen_) return;
+    if (form_ == Form::kDefinitionList) {
+      out_.printf(":dl tsize=20 compact.\n");
+      out_.printf(":hp6.:dthd.%s:ddhd.%s:ehp6.\n", "Filename", "Description");
+    } else {
+      out_.printf(":table cols='12 15 38' frame=box rules=both.\n");
+    }
+    listOpen_ = true;
+  }
+
+  void closeList() {
+    if (!listOpen_) return;
+    out_.printf(form_ == Form::kDefinitionList ? ":edl.\n" : ":etable.\n");
+    listOpen_ = false;
+  }
+
+  int writeEntry(const FileEntry& e, size_t position) {
+    if (e.name[0] == '\0') {
+      writeTextEntry(e);
+      return 0;
+    }
+    if (form_ == Form::kDefinitionList)
+      writeDefinitionEntry(e, position);
+    else
+      writeTableEntry(e);
+    return 1;
+  }
+
+  void writeDefinitionEntry(const FileEntry& e, size_t position) {
+    const unsigned long pos = static_cast<unsigned long>(position);
+    out_.printf(":dt.:link refid=F$%lu reftype=fn.%-s:elink.", pos, escapeIpf(e.name).c_str());
+    const char mark = lists::newMark(e, clock_);
+    if (mark != ' ') out_.printf(":hp8.%c:ehp8.", mark);
+    out_.printf("\n:dd.");
+    const char* d = e.description ? e.description : "";
+    while (*d == ' ') ++d;
+    if (*d != '\0' && *d != '\r' && *d != '\n')
+      out_.printf(e.size == 0 ? ":hp1.%s:ehp1.\n" : "%s\n", escapeIpf(d).c_str());
+    out_.printf(":fn id=F$%lu.%s:efn.\n", pos, lists::sizeDateColumn(ctx_, e).c_str());
+  }
+
+  void writeTableEntry(const FileEntry& e) {
+    openList();
+    out_.printf(":row.:c.%s:c.%s", escapeIpf(e.name).c_str(), lists::sizeDateColumn(ctx_, e).c_str());
+    const std::string desc = escapeIpf(e.description ? e.description : "");
+    out_.printf(e.size == 0 ? ":c.:hp1.%s:ehp1.\n" : ":c.%s\n", desc.c_str());
+  }
+
+  // Text entries (comment lines, placeholders) are shown only in K order, as
+  // left-aligned yellow lines; their text is written as it stands.
+  void writeTextEntry(const FileEntry& e) {
+    if (spec_.sortOrder != 'K') return;
+    std::string stripped;
+    out_.printf("%s%s%-s%s%s", ":lines align=left.", ":color fc=yellow.",
+                entryText(ctx_, e, stripped), ":color fc=default.", ":elines.\n");
+  }
+
+  RunContext& ctx_;
+  const ListSpec& spec_;
+  const Form form_;
+  OutFile& out_;
+  const sorting::SelectionClock clock_;
+  const uint32_t size_;
+  std::map<std::string, uint32_t> handled_;
+
+  const AreaEntry* current_ = nullptr;
+  uint32_t n_ = 0;    // entries handled in the current area
+  int p_ = 0;         // current part
+  int parts_ = 1;     // parts announced for the current area
+  uint32_t written_ = 0;
+  bool listOpen_ = false;
+};
+
+void writeList(RunContext& ctx, const ListSpec& spec, Form form) {
+  lists::ListFrame frame(ctx, spec);
+  if (!frame.open(0, true, form == Form::kTable)) return;
+  frame.announceSort();
+  OutFile& out = frame.out();
+  writeProlog(ctx, out, spec);
+  if (!ctx.settings.quiet()) ctx.out.printf("Writing %s\n", frame.fileName().c_str());
+
+  IpfDocument doc(ctx, spec, form, out);
+  doc.planParts();
+  writeOverviewPage(ctx, out, spec, doc.headedAreas());
+  if (ctx.settings.verbose()) ctx.out.write(" \tFile entries written\r");
+  const uint32_t written = doc.writeAreas();
+  if (ctx.settings.verbose()) ctx.out.printf("%6lu\n", static_cast<unsigned long>(written));
+  writeEpilog(ctx, out);
+  frame.close();
+}
+
+}  // namespace
+
+void writeIpfList(RunContext& ctx, ListSpec& spec) { writeList(ctx, spec, Form::kDefinitionList); }
+
+void writeIp2List(RunContext& ctx, ListSpec& spec) { writeList(ctx, spec, Form::kTable); }
+
+}  // namespace kv::ipf
