@@ -1,0 +1,176 @@
+// The BBS list: a display file of the newest files for the callers of the
+// BBS, with colour codes and a privilege control at the start of every line,
+// framed by the sysop's KORVENTA.HDR and KORVENTA.TRL.
+//
+// The BBS interprets control bytes of a display file while callers read it
+// (privilege controls, questionnaire commands, commands that start external
+// programs). Descriptions, file names and area names come from outside -
+// often from what uploaders supplied - so every byte below 20h taken from
+// them is written as a blank. Line breaks and cuts are still decided on the
+// original text; the list's own codes and the header and trailer files are
+// written unchanged.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "lists/format.h"
+#include "lists/newest_window.h"
+#include "lists/writers.h"
+
+namespace kv::lists {
+namespace {
+
+// Display codes of the BBS: colour change 16h 01h attr, privilege control 10h.
+constexpr char kPrivilegeControl = 0x10;
+enum Colour : char {
+  kGreen = 2,
+  kCyan = 3,
+  kRed = 4,
+  kMagenta = 5,
+  kLightRed = 12,
+  kLightMagenta = 13,
+  kYellow = 14,
+};
+
+constexpr int kDescWidth = 41;
+constexpr int kDescColumn = 38;
+
+// Outside text as the list shows it: control bytes become blanks.
+std::string blanked(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return text;
+}
+
+// `text` cut and padded to `width` columns ("%-W.Ws"), control bytes blanked.
+std::string field(const char* text, int width) {
+  std::string s(text, strnlen(text, static_cast<size_t>(width)));
+  s.resize(static_cast<size_t>(width), ' ');
+  return blanked(std::move(s));
+}
+
+// At most `length` bytes of `start` (up to its end), control bytes blanked.
+void writePiece(OutFile& out, const char* start, size_t length) {
+  out.write(blanked(std::string(start, strnlen(start, length))));
+}
+
+char lineLetter(Privilege p) { return p > 10 ? 'S' : privilegeLetter(p); }
+
+std::optional<sorting::FileOrder> resortOrder(char sortOrder) {
+  if (sortOrder == 'A' || sortOrder == 'G') return sorting::FileOrder::kNameThenArea;
+  return std::nullopt;
+}
+
+void writeHeading(RunContext& ctx, OutFile& out, const ListSpec& spec,
+                  const detail::NewestWindow& w) {
+  const char* stamp = ctx.refreshTimeText();
+  const detail::ShownSize total = detail::headingTotal(sorting::sumAreaBytes(ctx.areas), false);
+  out.printf("\n\x16\x01%c(%s) Last \x16\x01%c%lu %s\x16\x01%cnewest of a total of \x16\x01%c%lu"
+             "\x16\x01%c files (\x16\x01%c%llu\x16\x01%c %cB)",
+             kCyan, stamp, kYellow, detail::headingCount(spec, w.admitted),
+             detail::unitWord(spec.limitUnit), kCyan, kYellow,
+             static_cast<unsigned long>(w.admitted), kCyan, kLightMagenta, total.value, kCyan,
+             total.unit);
+
+  const FileEntry* e = w.newest;
+  if ((spec.sortOrder == 'A' || spec.sortOrder == 'G') && e && e->writeDate != 0) {
+    const platform::CountryInfo& c = ctx.settings.countryInfo;
+    out.printf("\n%19sNewest: \x16\x01%c%s \x16\x01%c%8s", "", kYellow,
+               blanked(e->name).c_str(), kGreen, dateText(c, e->writeDate).c_str());
+    out.printf(" \x16\x01%c(avail: \x16\x01%c%8s\x16\x01%c)", kCyan, kGreen,
+               dateText(c, e->arrivalDate).c_str(), kCyan);
+  }
+  detail::dateFlagLegend(out);
+  if (spec.noPrivilegeInfo != 'X')
+    out.printf("\n\n\x16\x01%c(Your privilege-level may limit the number of files actually shown"
+               " to you!)\x16\x01%c",
+               kRed, kCyan);
+  out.printf("\n\n\x16\x01%c%s       \x16\x01%c%s    \x16\x01%c%s   \x16\x01%c%s    \x16\x01%c%s\n\n",
+             kYellow, "Filename", kLightRed, "Area", kMagenta, "Size", kGreen, "Date", kCyan,
+             "Description");
+}
+
+// Size and date, rounded to the nearest kilobyte, or the offline text.
+void writeSizeAndDate(RunContext& ctx, OutFile& out, const FileEntry& e) {
+  if (dateDay(e.writeDate) == 0) {
+    out.printf("\x16\x01%c%15s \x16\x01%c", kMagenta, ctx.settings.offlineDesc, kCyan);
+    return;
+  }
+  const unsigned long long k = (e.size + 512) / 1024;
+  const bool mega = k > 9999;
+  out.printf("\x16\x01%c%4llu%c \x16\x01%c%s%c \x16\x01%c", kMagenta, mega ? (k + 512) / 1024 : k,
+             mega ? 'M' : 'K', kGreen, dateText(ctx.settings.countryInfo, e.writeDate).c_str(),
+             newMark(e, selectionClock(ctx)), kCyan);
+}
+
+// The description in cyan: one line cut at the column width, or wrapped with
+// a privilege control at the start of every continuation line.
+void writeBbsDescription(OutFile& out, const char* text, char letter, const ListSpec& spec) {
+  Segment piece = wrapSegment(text, kDescWidth);
+  if (piece.length == 0) {
+    out.printf("\n");
+    return;
+  }
+  if (spec.descMode != 'W') {
+    writePiece(out, piece.start, std::min<size_t>(kDescWidth, std::strlen(text)));
+    out.printf("\n");
+    return;
+  }
+  writePiece(out, piece.start, piece.length);
+  out.printf("\n");
+  for (;;) {
+    piece = wrapSegment(piece.start + piece.length, kDescWidth - spec.wrapIndent);
+    if (piece.length == 0) break;
+    out.printf("%cL%c", kPrivilegeControl, letter);
+    out.printf("%*s", kDescColumn + spec.wrapIndent, "");
+    writePiece(out, piece.start, piece.length);
+    out.printf("\n");
+  }
+}
+
+uint32_t writeEntries(RunContext& ctx, OutFile& out, const ListSpec& spec, uint32_t windowSize) {
+  const sorting::SelectionClock clock = selectionClock(ctx);
+  uint32_t written = 0;
+  for (uint32_t i = 0; i < windowSize; ++i) {
+    const FileEntry& e = *ctx.entries[i];
+    if (!sorting::entryFilter(e, spec, true, clock)) continue;
+    detail::showProgress(ctx, written, true);
+    ++written;
+    const char letter = lineLetter(e.privilege);
+    out.printf("%cL%c\x16\x01%c%s \x16\x01%c%s ", kPrivilegeControl, letter, kYellow,
+               field(e.name, 12).c_str(), kLightRed, field(e.area->name, 8).c_str());
+    writeSizeAndDate(ctx, out, e);
+    writeBbsDescription(out, e.description ? e.description : "", letter, spec);
+  }
+  return written;
+}
+
+}  // namespace
+
+void writeBbsList(RunContext& ctx, ListSpec& spec) {
+  ListFrame frame(ctx, spec);
+  if (!frame.open()) return;
+  frame.announceSort();
+  const detail::NewestWindow window =
+      detail::selectNewest(ctx, spec, frame, resortOrder(spec.sortOrder));
+  frame.announceWriting();
+
+  OutFile& out = frame.out();
+  // The list is always framed by these two files; a configured include file
+  // of a BBS list is replaced by them.
+  spec.includeFile = "KORVENTA.HDR";
+  includeFileCopy(ctx, out, spec);
+  writeHeading(ctx, out, spec, window);
+  const uint32_t written = writeEntries(ctx, out, spec, window.size);
+  detail::showFinalCount(ctx, written);
+
+  createdWithBlock(ctx, out, ctx.settings.runTimeText);
+  spec.includeFile = "KORVENTA.TRL";
+  includeFileCopy(ctx, out, spec);
+  frame.close();
+}
+
+}  // namespace kv::lists

@@ -1,0 +1,76 @@
+#include "lists/newest_window.h"
+
+namespace kv::lists::detail {
+
+uint32_t entryTotal(const RunContext& ctx) { return static_cast<uint32_t>(ctx.entries.size()); }
+
+void sortAll(RunContext& ctx, sorting::FileOrder order) {
+  sorting::sortEntries(ctx.settings, ctx.entries.data(), 0, static_cast<long>(entryTotal(ctx)) - 1,
+                       order);
+}
+
+NewestWindow selectNewest(RunContext& ctx, const ListSpec& spec, ListFrame& frame,
+                          std::optional<sorting::FileOrder> resort) {
+  const sorting::SelectionClock clock = selectionClock(ctx);
+  const uint32_t total = entryTotal(ctx);
+  NewestWindow w;
+  sortAll(ctx, sorting::FileOrder::kNewest);
+  w.admitted = sorting::countingPass(ctx.areas, ctx.entries.data(), total, spec, clock);
+  w.size = sorting::newestSelection(ctx.entries.data(), total, spec, clock, w.newest);
+  if (w.size > 0 && resort) {
+    frame.announceResort(w.size);
+    sorting::sortEntries(ctx.settings, ctx.entries.data(), 0, static_cast<long>(w.size) - 1,
+                         *resort);
+  }
+  return w;
+}
+
+const char* unitWord(char limitUnit) {
+  switch (limitUnit) {
+    case ' ':
+      return "";
+    case 'D':
+      return "days ";
+    case 'W':
+      return "weeks ";
+    default:
+      return "months ";
+  }
+}
+
+ShownSize headingTotal(uint64_t bytes, bool subtract) {
+  const unsigned long long t = (bytes + 512) / 1024;
+  if (t < 9999) return {t, 'K'};
+  return {subtract ? (t - 512) / 1024 : (t + 512) / 1024, 'M'};
+}
+
+unsigned long headingCount(const ListSpec& spec, uint32_t admitted) {
+  if (spec.limitUnit != ' ') return static_cast<uint16_t>(spec.limit);
+  // A limit that was not given (-1) reads as the largest unsigned number.
+  if (spec.limit < 0 || static_cast<uint32_t>(spec.limit) >= admitted) return admitted;
+  return static_cast<unsigned long>(spec.limit);
+}
+
+void newestLine(RunContext& ctx, OutFile& out, const FileEntry* newest) {
+  if (!newest || newest->writeDate == 0) return;
+  const platform::CountryInfo& c = ctx.settings.countryInfo;
+  out.printf("\n%19sNewest: %s %8s", "", newest->name, dateText(c, newest->writeDate).c_str());
+  out.printf(" (avail: %8s)", dateText(c, newest->arrivalDate).c_str());
+}
+
+void dateFlagLegend(OutFile& out) {
+  out.printf("\n%19s%s %c%s, %c%s", "", "Date flag: new on this system since:", '*', " = 1 week",
+             '+', " = 1 month");
+}
+
+void showProgress(RunContext& ctx, uint32_t written, bool flush) {
+  if (!ctx.settings.verbose() || written % 25 != 0) return;
+  ctx.out.printf("%6lu\r", static_cast<unsigned long>(written));
+  if (flush) ctx.out.flush();
+}
+
+void showFinalCount(RunContext& ctx, uint32_t written) {
+  if (ctx.settings.verbose()) ctx.out.printf("%6lu\n", static_cast<unsigned long>(written));
+}
+
+}  // namespace kv::lists::detail

@@ -1,0 +1,65 @@
+// Pieces shared by the lists of newest files (NEW, BBS, EMI) and the global
+// list (GBL): the newest-first selection with its optional re-sort, the
+// heading's count, unit word and total, the date-flag legend and the
+// verbose running counter.
+//
+// Internal to the lists subsystem; the public entry points are in writers.h.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "driver/records.h"
+#include "driver/run_context.h"
+#include "lists/format.h"
+#include "sorting/sorting.h"
+
+namespace kv::lists::detail {
+
+// The result of the newest-first selection.
+struct NewestWindow {
+  uint32_t admitted = 0;              // F: files the counting pass admitted (no period)
+  uint32_t size = 0;                  // S: entries at the front that belong to the window
+  const FileEntry* newest = nullptr;  // E: newest admitted entry in the window
+};
+
+// Sorts the whole array newest first, runs the counting pass, finds the
+// window at the front and, when it holds entries and `resort` is given,
+// re-sorts the window (announcing it at the verbose level).
+NewestWindow selectNewest(RunContext& ctx, const ListSpec& spec, ListFrame& frame,
+                          std::optional<sorting::FileOrder> resort);
+
+// Sorts the whole pointer array with `order`.
+void sortAll(RunContext& ctx, sorting::FileOrder order);
+
+// The number of entries in the shared pointer array.
+uint32_t entryTotal(const RunContext& ctx);
+
+// "" for a blank limitUnit, "days " for D, "weeks " for W, "months " else.
+const char* unitWord(char limitUnit);
+
+// A total in the heading: the value and its unit letter ('K' or 'M').
+struct ShownSize {
+  unsigned long long value;
+  char unit;
+};
+// T = (bytes + 512) / 1024; from 9999 K on megabytes: (T + 512) / 1024, or
+// (T - 512) / 1024 when `subtract` (the headings of lists with a period).
+ShownSize headingTotal(uint64_t bytes, bool subtract);
+
+// The count of "Last %hu ... newest": `limit` when a unit is set, otherwise
+// the admitted files F, at most `limit` when one was given.
+unsigned long headingCount(const ListSpec& spec, uint32_t admitted);
+
+// "\n%19sNewest: %s %8s (avail: %8s)" for E, when E has a write date.
+void newestLine(RunContext& ctx, OutFile& out, const FileEntry* newest);
+
+// "\n%19s%s %c%s, %c%s": the legend of the '*' and '+' marks.
+void dateFlagLegend(OutFile& out);
+
+// Verbose running counter: "%6lu\r" when `written` is a multiple of 25.
+void showProgress(RunContext& ctx, uint32_t written, bool flush);
+// Verbose final counter: "%6lu\n".
+void showFinalCount(RunContext& ctx, uint32_t written);
+
+}  // namespace kv::lists::detail
