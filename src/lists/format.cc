@@ -1,0 +1,303 @@
+#include "lists/format.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/text_stream.h"
+
+namespace kv::lists {
+namespace {
+
+constexpr size_t kIncludeLineBuffer = 2048;
+constexpr size_t kAvatarOutputArea = 2048;
+constexpr int kRuleWidth = 79;  // positions 0..78 hold fill bytes
+
+bool isBlank(char c) { return c == ' '; }
+bool endsText(char c) { return c == '\0' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+sorting::SelectionClock selectionClock(const RunContext& ctx) {
+  return sorting::SelectionClock{ctx.host.now(), ctx.settings.wordBits == 16};
+}
+
+// ---------------------------------------------------------------- dates, times, sizes
+
+std::string dateText(const platform::CountryInfo& c, PackedDate d) {
+  unsigned day = dateDay(d);
+  unsigned month = dateMonth(d);
+  unsigned year = (dateYears(d) + 80) % 100;
+  unsigned first = c.dateFormat == 0 ? month : day;
+  unsigned second = c.dateFormat == 0 ? day : month;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%2u%c%02u%c%02u", first, c.dateSeparator, second,
+                c.dateSeparator, year);
+  return buf;
+}
+
+std::string timeText(const platform::CountryInfo& c, PackedTime t) {
+  unsigned hours = timeHours(t);
+  unsigned minutes = timeMinutes(t);
+  char suffix = ' ';
+  if (c.timeFormat == 0) {
+    suffix = hours >= 12 ? 'p' : 'a';
+    if (hours > 12) hours -= 12;
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%2u%c%02u%c", hours, c.timeSeparator, minutes, suffix);
+  return buf;
+}
+
+char newMark(const FileEntry& e, const sorting::SelectionClock& clock) {
+  int32_t age = sorting::ageInDays(e, clock);
+  if (age < 0) return '-';
+  if (age <= 7) return '*';
+  if (age <= 30) return '+';
+  return ' ';
+}
+
+std::string sizeDateColumn(const RunContext& ctx, const FileEntry& e) {
+  if (e.isOffline()) return ctx.settings.offlineDesc;
+  uint64_t k = (e.size + 1023) / 1024;
+  char unit = 'K';
+  if (k > 9999) {
+    k = (k + 512) / 1024;
+    unit = 'M';
+  }
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%4" PRIu64 "%c ", k, unit);
+  return buf + dateText(ctx.settings.countryInfo, e.writeDate) +
+         newMark(e, selectionClock(ctx));
+}
+
+// ---------------------------------------------------------------- rule lines, text lines
+
+std::string ruleLineText(unsigned char fill, std::initializer_list<int> runs) {
+  std::string line(kRuleWidth, static_cast<char>(fill));
+  size_t end = 0;
+  long pos = -1;
+  bool first = true;
+  for (int n : runs) {
+    if (n == 0) break;
+    pos = first ? n : pos + n + 1;
+    first = false;
+    if (pos >= kRuleWidth) {
+      if (pos == kRuleWidth) {
+        line.push_back(' ');
+        end = kRuleWidth + 1;
+      } else {
+        end = kRuleWidth;  // the run is cut at position 78, no final blank
+      }
+      break;
+    }
+    line[static_cast<size_t>(pos)] = ' ';
+    end = static_cast<size_t>(pos) + 1;
+  }
+  line.resize(end);
+  line.push_back('\n');
+  return line;
+}
+
+void ruleLine(OutFile& out, unsigned char fill, std::initializer_list<int> runs) {
+  out.write(ruleLineText(fill, runs));
+}
+
+void textLines(OutFile& out, const std::vector<std::string>& lines, EscapeFn escape) {
+  for (const std::string& line : lines) {
+    const std::string text = escape ? escape(line) : line;
+    out.printf("%s\n", text.c_str());
+  }
+}
+
+void includeFileCopy(RunContext& ctx, OutFile& out, const ListSpec& spec) {
+  if (!spec.includeFile) return;
+  std::string data;
+  if (ctx.host.readFile(*spec.includeFile, data) != 0) {
+    if (ctx.settings.verbose())
+      ctx.out.printf("\tWarning: Include-file - %s - not found!\n", spec.includeFile->c_str());
+    return;
+  }
+  platform::TextStream in(std::move(data));
+  std::string piece;
+  while (in.getLine(piece, kIncludeLineBuffer)) {
+    // Written as "%s": a NUL byte ends the piece.
+    const char* text = piece.c_str();
+    if (spec.kind == kFil)
+      out.printf("%s %s", kGeneratedPrefix, text);
+    else
+      out.write(text, std::strlen(text));
+  }
+}
+
+// ---------------------------------------------------------------- descriptions
+
+Segment wrapSegment(const char* text, int width) {
+  Segment seg;
+  if (!text) return seg;
+  while (isBlank(*text)) ++text;
+  seg.start = text;
+  size_t len = 0;
+  while (!endsText(text[len])) ++len;
+  if (len == 0) return seg;
+
+  size_t n = width < 1 ? 1 : static_cast<size_t>(width);
+  if (n > len) n = len;
+  if (n < len && !isBlank(text[n]) && !endsText(text[n])) {
+    if (isBlank(text[n - 1])) {
+      n = n - 1;
+    } else {
+      for (size_t k = n - 1; k > 0; --k) {
+        if (isBlank(text[k])) {
+          n = k;
+          break;
+        }
+      }
+    }
+  }
+  while (n > 0 && isBlank(text[n - 1])) --n;
+  seg.length = n;
+  return seg;
+}
+
+void writeDescription(OutFile& out, const char* text, int w1, int w2, const ListSpec& spec) {
+  Segment seg = wrapSegment(text, w1);
+  if (seg.length == 0) {
+    out.put('\n');
+    return;
+  }
+  if (spec.descMode != 'W') {
+    size_t whole = std::strlen(text);
+    size_t n = w1 < 0 ? 0 : static_cast<size_t>(w1);
+    if (whole < n) n = whole;
+    out.printf("%-.*s\n", static_cast<int>(n), seg.start);
+    return;
+  }
+  out.printf("%-.*s\n", static_cast<int>(seg.length), seg.start);
+  for (;;) {
+    seg = wrapSegment(seg.start + seg.length, w2);
+    if (seg.length == 0) break;
+    out.printf("%*s%-.*s\n", 79 - w2, "", static_cast<int>(seg.length), seg.start);
+  }
+}
+
+void createdWithBlock(const RunContext& ctx, OutFile& out, const char* timeStamp) {
+  const platform::SystemInfo system = ctx.host.systemInfo();
+  const std::string bits = std::to_string(ctx.settings.wordBits);
+  out.write("\n\n  ");
+  ruleLine(out, kDoubleRule, {73});
+  out.printf(
+      "   This list was created with %s %c.%c%c (%s-bits)  -  by %.13s\n"
+      "                  on %s under %s %d.%d\n  ",
+      kProgramName, kVersionMajor, kVersionMinor, kVersionRevision, bits.c_str(), kAuthorName,
+      timeStamp, system.name.c_str(), system.major, system.minor);
+  ruleLine(out, kDoubleRule, {73});
+  out.put('\n');
+}
+
+// ---------------------------------------------------------------- AVATAR
+
+std::string avatarStrip(const char* text) {
+  std::string result;
+  if (!text) return result;
+  const size_t room = kAvatarOutputArea - 1;
+  const size_t len = std::strlen(text);
+  size_t i = 0;
+  while (i < len && result.size() < room) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case 0x07:
+      case 0x08:
+      case 0x09:
+      case 0x0C:
+        ++i;
+        continue;
+      case 0x19: {
+        if (i + 2 >= len) return result;  // repeat without its two bytes
+        const char ch = text[i + 1];
+        size_t count = static_cast<unsigned char>(text[i + 2]);
+        if (count > room - result.size()) count = room - result.size();
+        result.append(count, ch);
+        i += 3;
+        continue;
+      }
+      case 0x16: {
+        size_t drop = 0;
+        const unsigned char cmd = i + 1 < len ? static_cast<unsigned char>(text[i + 1]) : 0;
+        switch (cmd) {
+          case 0x01: drop = 3; break;
+          case 0x08: drop = 4; break;
+          case 0x0A:
+          case 0x0B: drop = 7; break;
+          case 0x0C: drop = 5; break;
+          case 0x0D: drop = 6; break;
+          case 0x02: case 0x03: case 0x04: case 0x05: case 0x06:
+          case 0x07: case 0x09: case 0x0E: case 0x19: drop = 2; break;
+          default: break;
+        }
+        if (drop == 0) break;  // not a command: copy the 0x16 itself
+        if (i + drop > len) return result;
+        i += drop;
+        continue;
+      }
+      default:
+        break;
+    }
+    result.push_back(static_cast<char>(c));
+    ++i;
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------- list frame
+
+ListFrame::ListFrame(RunContext& ctx, const ListSpec& spec)
+    : ctx_(ctx), spec_(spec), fileName_(listFileName(spec)) {}
+
+bool ListFrame::open(int rcShown, bool quietOnQ, bool onStdout) {
+  if (ctx_.host.createTextFile(fileName_, file_) == 0 && file_) return true;
+  file_.reset();
+  if (!(quietOnQ && ctx_.settings.quiet())) {
+    platform::Console& stream = onStdout ? ctx_.out : ctx_.err;
+    stream.printf("\tCould not open outputfile: %s, rc=%d\n", fileName_.c_str(), rcShown);
+  }
+  return false;
+}
+
+void ListFrame::announceSort() {
+  if (ctx_.settings.verbose())
+    ctx_.out.printf("Sorting %lu entries from %hu areas for %s\n",
+                    static_cast<unsigned long>(ctx_.settings.entryCount),
+                    static_cast<unsigned short>(ctx_.settings.areaCount), fileName_.c_str());
+}
+
+void ListFrame::announceResort(uint32_t count) {
+  if (ctx_.settings.verbose())
+    ctx_.out.printf("Re-sorting first %lu entries on filename\n", static_cast<unsigned long>(count));
+}
+
+void ListFrame::announceWriting() {
+  if (ctx_.settings.quiet()) return;
+  ctx_.out.printf("Writing %s\n", fileName_.c_str());
+  if (ctx_.settings.verbose()) ctx_.out.write(" \tFile entries written\r");
+}
+
+void ListFrame::countEntry(unsigned every) {
+  ++count_;
+  if (ctx_.settings.verbose() && every != 0 && count_ % every == 0) {
+    ctx_.out.printf("%6lu\r", static_cast<unsigned long>(count_));
+    ctx_.out.flush();
+  }
+}
+
+void ListFrame::finishCount() {
+  if (ctx_.settings.verbose()) ctx_.out.printf("%6lu\n", static_cast<unsigned long>(count_));
+}
+
+int ListFrame::close() {
+  if (!file_) return 0;
+  int rc = file_->close();
+  return rc;
+}
+
+}  // namespace kv::lists

@@ -1,0 +1,308 @@
+// The shared formatting operations, each checked against exact texts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "lists/format.h"
+#include "support/expect_bytes.h"
+#include "support/list_fixture.h"
+
+namespace kv::lists {
+namespace {
+
+using test::ListFixture;
+
+// Runs `body` on a fresh output file and returns the bytes written.
+std::string written(ListFixture& f, const std::function<void(OutFile&)>& body) {
+  std::unique_ptr<OutFile> out;
+  EXPECT_EQ(f.host.createTextFile("OUT.TXT", out), 0);
+  body(*out);
+  EXPECT_EQ(out->close(), 0);
+  return f.fs.file("/OUT.TXT");
+}
+
+TEST(DateText, CountryFormats) {
+  struct Case {
+    int format;
+    char sep;
+    PackedDate date;
+    const char* text;
+  } cases[] = {
+      {1, '.', packDate(1993, 12, 10), "10.12.93"},
+      {0, '-', packDate(1993, 12, 10), "12-10-93"},
+      {2, '.', packDate(1993, 12, 10), "10.12.93"},
+      {1, '.', packDate(1994, 7, 3), " 3.07.94"},
+      {0, '/', packDate(2000, 1, 9), " 1/09/00"},
+  };
+  for (const Case& c : cases) {
+    platform::CountryInfo ci{c.format, c.sep, ':', 0, 437};
+    EXPECT_EQ(dateText(ci, c.date), c.text) << c.text;
+  }
+}
+
+TEST(TimeText, TwelveAndTwentyFourHourClocks) {
+  struct Case {
+    int format;
+    PackedTime time;
+    const char* text;
+  } cases[] = {
+      {0, packTime(0, 15, 0), " 0:15a"}, {0, packTime(12, 30, 0), "12:30p"},
+      {0, packTime(13, 5, 0), " 1:05p"}, {0, packTime(21, 5, 0), " 9:05p"},
+      {1, packTime(23, 59, 0), "23:59 "}, {1, packTime(7, 1, 0), " 7:01 "},
+  };
+  for (const Case& c : cases) {
+    platform::CountryInfo ci{0, '-', ':', c.format, 437};
+    EXPECT_EQ(timeText(ci, c.time), c.text) << c.text;
+  }
+}
+
+TEST(NewMark, AgeBoundaries) {
+  ListFixture f(1686830400);  // 2023-06-15 12:00 UTC, not a leap year
+  struct Case {
+    PackedDate arrival;
+    char mark;
+  } cases[] = {
+      {packDate(2023, 6, 15), '*'}, {packDate(2023, 6, 8), '*'},  {packDate(2023, 6, 7), '+'},
+      {packDate(2023, 5, 16), '+'}, {packDate(2023, 5, 15), ' '}, {packDate(2023, 6, 16), '-'},
+  };
+  const sorting::SelectionClock clock = selectionClock(f.ctx);
+  for (const Case& c : cases) {
+    FileEntry e;
+    e.writeDate = e.arrivalDate = c.arrival;
+    EXPECT_EQ(newMark(e, clock), c.mark) << dateText({}, c.arrival);
+  }
+  // In a leap year, dates after February come out one day older.
+  ListFixture leap;  // 2024-06-15
+  FileEntry e;
+  e.writeDate = e.arrivalDate = packDate(2024, 6, 8);
+  EXPECT_EQ(newMark(e, selectionClock(leap.ctx)), '+');
+}
+
+TEST(SizeDateColumn, SizesUnitsAndOffline) {
+  ListFixture f;  // 2024-06-15
+  struct Case {
+    uint64_t size;
+    const char* text;
+  } cases[] = {
+      {0, "   0K  6-01-24+"},
+      {1, "   1K  6-01-24+"},
+      {10238976, "9999K  6-01-24+"},
+      {10238977, "  10M  6-01-24+"},
+      {5ull * 1024 * 1024 * 1024, "5120M  6-01-24+"},  // beyond 32 bits
+  };
+  for (const Case& c : cases) {
+    FileEntry e;
+    e.size = c.size;
+    e.writeDate = e.arrivalDate = packDate(2024, 6, 1);
+    EXPECT_EQ(sizeDateColumn(f.ctx, e), c.text) << c.size;
+  }
+  FileEntry offline;
+  EXPECT_EQ(sizeDateColumn(f.ctx, offline), " -- OFFLINE -- ");
+  copyText(f.ctx.settings.offlineDesc, "gone");
+  EXPECT_EQ(sizeDateColumn(f.ctx, offline), "gone");
+}
+
+TEST(RuleLine, RunsAndTheEightyColumnLimit) {
+  const std::string d(1, static_cast<char>(kDoubleRule));
+  auto run = [](char c, int n) { return std::string(static_cast<size_t>(n), c); };
+  const char s = static_cast<char>(kSingleRule);
+  EXPECT_EQ(ruleLineText(kSingleRule, {12, 5, 9, 50}),
+            run(s, 12) + " " + run(s, 5) + " " + run(s, 9) + " " + run(s, 50) + " \n");
+  EXPECT_EQ(ruleLineText(kDoubleRule, {79}), run(d[0], 79) + " \n");
+  // The DUP list's rule: the last run is cut at position 78, no final blank.
+  EXPECT_EQ(ruleLineText(kSingleRule, {12, 8, 5, 9, 45}),
+            run(s, 12) + " " + run(s, 8) + " " + run(s, 5) + " " + run(s, 9) + " " + run(s, 41) +
+                "\n");
+  EXPECT_EQ(ruleLineText('-', {3}), "--- \n");
+  ListFixture f;
+  EXPECT_EQ(written(f, [](OutFile& o) { ruleLine(o, '=', {2, 1}); }), "== = \r\n");
+}
+
+TEST(WrapSegment, Cases) {
+  struct Case {
+    const char* text;
+    int width;
+    size_t skip;  // leading blanks skipped
+    size_t length;
+  } cases[] = {
+      {"  hello world", 50, 2, 11},
+      {"abcdefghij", 4, 0, 4},     // a long word is cut hard
+      {"abc def", 5, 0, 3},        // back to the blank before the word
+      {"abc  def", 4, 0, 3},       // break on a blank: trailing blanks dropped
+      {"abc d", 4, 0, 3},          // the blank just before the limit
+      {"abc", 3, 0, 3},            // exactly fits
+      {"abc\r\ndef", 50, 0, 3},    // ends at CR
+      {"a bcdefgh", 4, 0, 1},      // blank at position 1
+      {" ", 10, 1, 0},
+      {"", 10, 0, 0},
+      {"xyz", 0, 0, 1},            // width below 1 takes one character
+  };
+  for (const Case& c : cases) {
+    Segment seg = wrapSegment(c.text, c.width);
+    EXPECT_EQ(seg.start, c.text + c.skip) << c.text;
+    EXPECT_EQ(seg.length, c.length) << c.text;
+  }
+}
+
+TEST(WriteDescription, WrappedCutAndEmpty) {
+  ListFixture f;
+  ListSpec wrap = defaultListSpec(kAll);  // 'W'
+  ListSpec cut = defaultListSpec(kNew);   // 'T'
+  const std::string text120 =
+      "Alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho "
+      "sigma tau upsilon phi chi psi omega";
+  const std::string indent29(29, ' ');
+  EXPECT_EQ(written(f, [&](OutFile& o) { writeDescription(o, text120.c_str(), 50, 50, wrap); }),
+            "Alpha beta gamma delta epsilon zeta eta theta iota\r\n" + indent29 +
+                "kappa lambda mu nu xi omicron pi rho sigma tau\r\n" + indent29 +
+                "upsilon phi chi psi omega\r\n");
+  const std::string word60(60, 'w');
+  EXPECT_EQ(written(f, [&](OutFile& o) { writeDescription(o, word60.c_str(), 50, 50, wrap); }),
+            std::string(50, 'w') + "\r\n" + indent29 + std::string(10, 'w') + "\r\n");
+  // Narrowed continuation lines (wrap indent 10) still end at column 79.
+  EXPECT_EQ(written(f, [&](OutFile& o) { writeDescription(o, text120.c_str(), 50, 40, wrap); }),
+            "Alpha beta gamma delta epsilon zeta eta theta iota\r\n" + std::string(39, ' ') +
+                "kappa lambda mu nu xi omicron pi rho\r\n" + std::string(39, ' ') +
+                "sigma tau upsilon phi chi psi omega\r\n");
+  EXPECT_EQ(written(f, [&](OutFile& o) { writeDescription(o, text120.c_str(), 50, 50, cut); }),
+            text120.substr(0, 50) + "\r\n");
+  // Cut mode counts the leading blanks in the length but prints from the text.
+  EXPECT_EQ(written(f, [&](OutFile& o) { writeDescription(o, "  abcdef", 5, 5, cut); }),
+            "abcde\r\n");
+  EXPECT_EQ(written(f, [&](OutFile& o) { writeDescription(o, "   ", 50, 50, wrap); }), "\r\n");
+  EXPECT_EQ(written(f, [&](OutFile& o) { writeDescription(o, nullptr, 50, 50, cut); }), "\r\n");
+}
+
+TEST(AvatarStrip, Codes) {
+  struct Case {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"\x19\x2d\x05", "-----"},
+      {std::string("\x16\x01\x0f\x41"), "A"},
+      {"\x16\x41", "\x16\x41"},
+      {"a\x07" "b\x08\x09\x0c" "c", "abc"},
+      {"\x16\x08xyzQ", "zQ"},                // 0x16 0x08: four bytes in all
+      {"\x16\x0a" "123456Z", "6Z"},          // 0x16 0x0A: seven bytes
+      {"\x16\x02Z", "Z"},
+      {std::string("x\x19-\x00", 4), "x"},   // repeat of 0 times
+      {"ab\x19-", "ab"},                     // repeat cut off at the end
+      {"ab\x16\x0d" "12", "ab"},             // command cut off at the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(avatarStrip(c.in.c_str()), c.out) << test::visibleBytes(c.in);
+  // The output area holds 2047 characters.
+  std::string many;
+  for (int i = 0; i < 10; ++i) many += "\x19x\xff";
+  EXPECT_EQ(avatarStrip(many.c_str()), std::string(2047, 'x'));
+}
+
+TEST(CreatedWithBlock, ExactText) {
+  ListFixture f;
+  f.ctx.settings.wordBits = 16;
+  f.host.setSystemInfo({"Linux", 5, 15});
+  const std::string rule = "  " + std::string(73, static_cast<char>(kDoubleRule)) + " \r\n";
+  EXPECT_TRUE(test::sameBytes(
+      written(f, [&](OutFile& o) { createdWithBlock(f.ctx, o, "Sat Jun 15 12:00"); }),
+      "\r\n\r\n" + rule +
+          "   This list was created with KORVENTA 5.9q (16-bits)  -  by Korventa Team\r\n"
+          "                  on Sat Jun 15 12:00 under Linux 5.15\r\n" +
+          rule + "\r\n"));
+}
+
+TEST(TextLines, PlainAndEscaped) {
+  ListFixture f;
+  EXPECT_EQ(written(f, [](OutFile& o) { textLines(o, {"one", "", "two"}); }), "one\r\n\r\ntwo\r\n");
+  EscapeFn upper = [](const std::string& s) { return "<" + s + ">"; };
+  EXPECT_EQ(written(f, [&](OutFile& o) { textLines(o, {"a"}, upper); }), "<a>\r\n");
+}
+
+TEST(IncludeFileCopy, CopiesLinesPrefixesForFilAndWarnsWhenMissing) {
+  ListFixture f;
+  f.fs.addFile("/INC.TXT", "first\r\nsecond\nlast without newline");
+  ListSpec all = defaultListSpec(kAll);
+  all.includeFile = "INC.TXT";
+  EXPECT_EQ(written(f, [&](OutFile& o) { includeFileCopy(f.ctx, o, all); }),
+            "first\r\nsecond\r\nlast without newline");
+  ListSpec fil = defaultListSpec(kFil);
+  fil.includeFile = "inc.txt";  // found without regard to case
+  EXPECT_EQ(written(f, [&](OutFile& o) { includeFileCopy(f.ctx, o, fil); }),
+            std::string(kGeneratedPrefix) + " first\r\n" + kGeneratedPrefix + " second\r\n" +
+                kGeneratedPrefix + " last without newline");
+  // A line longer than 2047 bytes arrives in pieces, each prefixed for FIL.
+  f.fs.addFile("/LONG.TXT", std::string(2100, 'x') + "\n");
+  fil.includeFile = "LONG.TXT";
+  EXPECT_EQ(written(f, [&](OutFile& o) { includeFileCopy(f.ctx, o, fil); }),
+            std::string(kGeneratedPrefix) + " " + std::string(2047, 'x') + kGeneratedPrefix + " " +
+                std::string(53, 'x') + "\r\n");
+
+  all.includeFile = "MISSING.TXT";
+  EXPECT_EQ(written(f, [&](OutFile& o) { includeFileCopy(f.ctx, o, all); }), "");
+  EXPECT_EQ(f.out.text, "");
+  f.ctx.settings.progressLevel = 'V';
+  written(f, [&](OutFile& o) { includeFileCopy(f.ctx, o, all); });
+  EXPECT_EQ(f.out.text, "\tWarning: Include-file - MISSING.TXT - not found!\n");
+}
+
+TEST(ListFrame, OpenFailureMessages) {
+  struct Case {
+    char level;
+    int rc;
+    bool quietOnQ;
+    bool onStdout;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {' ', 0, false, false, "", "\tCould not open outputfile: KORVENTA.A~N, rc=0\n"},
+      {'Q', 3, false, false, "", "\tCould not open outputfile: KORVENTA.A~N, rc=3\n"},
+      {'Q', 0, true, false, "", ""},
+      {' ', 0, true, true, "\tCould not open outputfile: KORVENTA.A~N, rc=0\n", ""},
+  };
+  for (const Case& c : cases) {
+    ListFixture f;
+    f.fs.failOpenWrite("/KORVENTA.A~N", 5);
+    f.ctx.settings.progressLevel = c.level;
+    ListSpec spec = f.spec(kAll, kPrivNormal);
+    ListFrame frame(f.ctx, spec);
+    EXPECT_FALSE(frame.open(c.rc, c.quietOnQ, c.onStdout));
+    EXPECT_EQ(f.out.text, c.out);
+    EXPECT_EQ(f.err.text, c.err);
+  }
+}
+
+TEST(ListFrame, VerboseProgress) {
+  ListFixture f;
+  f.ctx.settings.progressLevel = 'V';
+  f.ctx.settings.entryCount = 60;
+  f.ctx.settings.areaCount = 4;
+  ListSpec spec = f.spec(kNew, kPrivSysop);
+  ListFrame frame(f.ctx, spec);
+  ASSERT_TRUE(frame.open());
+  frame.announceSort();
+  frame.announceResort(12);
+  frame.announceWriting();
+  for (int i = 0; i < 52; ++i) frame.countEntry();
+  frame.finishCount();
+  frame.out().write("x\n");
+  EXPECT_EQ(frame.close(), 0);
+  EXPECT_EQ(f.out.text,
+            "Sorting 60 entries from 4 areas for KORVENTA.N~S\n"
+            "Re-sorting first 12 entries on filename\n"
+            "Writing KORVENTA.N~S\n \tFile entries written\r"
+            "    25\r    50\r    52\n");
+  EXPECT_EQ(f.output("KORVENTA.N~S"), "x\r\n");
+
+  ListFixture quiet;
+  quiet.ctx.settings.progressLevel = 'Q';
+  ListFrame q(quiet.ctx, spec);
+  ASSERT_TRUE(q.open());
+  q.announceSort();
+  q.announceWriting();
+  q.countEntry();
+  q.finishCount();
+  q.close();
+  EXPECT_EQ(quiet.out.text, "");
+}
+
+}  // namespace
+}  // namespace kv::lists
