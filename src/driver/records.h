@@ -28,9 +28,9 @@ inline constexpr const char* kAuthorName = "Korventa Team";
 inline constexpr const char* kAuthorTown = "native Linux edition";
 inline constexpr const char* kAuthorPhone = "  Support: see the manual";
 inline constexpr const char* kAuthorNetAddress = "korventa@example.org ";
-inline constexpr const char* kProductDescription = "file-list generator and FILES.BBS keeper";
+inline constexpr const char* kProductDescription = "file lists and FILES.BBS keeper";
 inline constexpr const char* kRightsLabel = "  Copyright   ";   // 14 columns
-inline constexpr const char* kTermsLabel = "   Freeware    ";   // 15 columns
+inline constexpr const char* kTermsLabel = "   Shareable   ";   // 15 columns
 inline constexpr const char* kBbsName = "MAXIMUS CBCS";
 
 // ---------------------------------------------------------------- privileges
@@ -103,7 +103,8 @@ struct AreaEntry {
   GroupMask groupMask = 0;
   char name[10] = {};
   char sortName[10] = {};
-  char downloadPath[80] = {};
+  // 79 characters from AREA.DAT plus the backslash that is always added.
+  char downloadPath[81] = {};
   char filesBbsPath[80] = {};
   char description[80] = {};
   // Scratch for the entry sort: the area's rank in the area order.

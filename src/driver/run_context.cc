@@ -12,7 +12,31 @@ void outOfMemory(platform::Console& err, int code) {
   endRun(code);
 }
 
-FileEntry* Collection::newEntry() { return &entries_.emplace_back(); }
+FileEntry* Collection::newEntry() {
+  if (!freeEntries_.empty()) {
+    FileEntry* e = freeEntries_.back();
+    freeEntries_.pop_back();
+    *e = FileEntry{};
+    return e;
+  }
+  return &entries_.emplace_back();
+}
+
+FileEntry* Collection::unlinkAfter(FileEntry* prev) {
+  FileEntry* e = prev ? prev->next : head;
+  if (!e) return nullptr;
+  if (prev)
+    prev->next = e->next;
+  else
+    head = e->next;
+  if (tail == e) tail = prev;
+  e->next = nullptr;
+  return e;
+}
+
+void Collection::release(FileEntry* e) {
+  if (e) freeEntries_.push_back(e);
+}
 
 char* Collection::newText(const char* text, size_t n) {
   constexpr size_t kBlock = 256 * 1024;

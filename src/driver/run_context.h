@@ -43,8 +43,15 @@ class Collection {
   // *areaHead when it is null. Appending nullptr changes nothing.
   void append(FileEntry** areaHead, FileEntry* chain);
 
+  // Unlinks the entry after `prev` (the head when `prev` is nullptr), keeping
+  // tail right, and returns it (nullptr when there is none).
+  FileEntry* unlinkAfter(FileEntry* prev);
+  // Takes back an unlinked entry; newEntry() hands it out again, reset.
+  void release(FileEntry* e);
+
  private:
   std::deque<FileEntry> entries_;
+  std::vector<FileEntry*> freeEntries_;
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* blockPos_ = nullptr;
   size_t blockLeft_ = 0;

@@ -297,6 +297,8 @@ void ListFrame::finishCount() {
 int ListFrame::close() {
   if (!file_) return 0;
   int rc = file_->close();
+  // A list cut short (a full disk, say) is not a list written.
+  if (rc) ctx_.err.printf("\tCould not write outputfile: %s, rc=%d\n", fileName_.c_str(), rc);
   return rc;
 }
 

@@ -270,6 +270,17 @@ TEST(ListFrame, OpenFailureMessages) {
   }
 }
 
+TEST(ListFrame, AFullDiskIsReportedWhenTheListCloses) {
+  ListFixture f;
+  f.fs.failWrite("/KORVENTA.A~N", 112, 10);
+  ListSpec spec = f.spec(kAll, kPrivNormal);
+  ListFrame frame(f.ctx, spec);
+  ASSERT_TRUE(frame.open());
+  frame.out().write(std::string(200000, 'x'));
+  EXPECT_EQ(frame.close(), 112);
+  EXPECT_EQ(f.err.text, "\tCould not write outputfile: KORVENTA.A~N, rc=112\n");
+}
+
 TEST(ListFrame, VerboseProgress) {
   ListFixture f;
   f.ctx.settings.progressLevel = 'V';

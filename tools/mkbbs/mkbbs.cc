@@ -245,7 +245,7 @@ void synthetic(const fs::path& root, uint32_t seed, long fileCount, int64_t now)
   std::vector<AreaRecord> areas;
   std::vector<std::string> dirs;
   for (long a = 0; a < areaCount; ++a) {
-    char name[16], dir[64];
+    char name[32], dir[64];
     std::snprintf(name, sizeof name, "AREA%ld", a);
     // About one area in ten shares the directory of the area before it.
     // Such an area keeps its descriptions in a list file of its own.
@@ -276,8 +276,8 @@ void synthetic(const fs::path& root, uint32_t seed, long fileCount, int64_t now)
     out.push_back("; Synthetic FILES.BBS of area " + std::to_string(a));
     long n = a + 1 == areaCount ? fileCount - made : perArea;
     for (long k = 0; k < n; ++k, ++made) {
-      char name[16];
-      std::snprintf(name, sizeof name, "F%03ld%04ld.ZIP", a % 1000, k);
+      char name[48];
+      std::snprintf(name, sizeof name, "F%03ld%04ld.ZIP", a % 1000, k % 10000);
       int roll = pick(100);
       int64_t when = now - static_cast<int64_t>(pick(3 * 365)) * 86400 - pick(86400);
       if (roll >= 5) {  // 5% offline: described but absent

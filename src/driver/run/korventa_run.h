@@ -22,4 +22,9 @@ struct ListStep {
 // IP2, FIL.
 extern const ListStep kListSteps[kListKindCount];
 
+// The list phase: for every step in order, calls the step's writer for each
+// specification of its kind whose privilege is at most 11, in configuration
+// order. A step without a writer writes nothing.
+void writeLists(RunContext& ctx, const ListStep (&steps)[kListKindCount]);
+
 }  // namespace kv

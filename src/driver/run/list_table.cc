@@ -6,17 +6,17 @@ namespace kv {
 
 // Each writer is filled in as its kind is built.
 const ListStep kListSteps[kListKindCount] = {
-    {kOrp, nullptr},
-    {kDup, nullptr},
-    {kOk, nullptr},
-    {kBbs, nullptr},
-    {kNew, nullptr},
-    {kEmi, nullptr},
-    {kGbl, nullptr},
-    {kAll, nullptr},
-    {kIpf, nullptr},
-    {kIp2, nullptr},
-    {kFil, nullptr},
+    {kOrp, lists::writeOrpList},
+    {kDup, lists::writeDupList},
+    {kOk, lists::writeOkList},
+    {kBbs, lists::writeBbsList},
+    {kNew, lists::writeNewList},
+    {kEmi, lists::writeEmiList},
+    {kGbl, lists::writeGblList},
+    {kAll, lists::writeAllList},
+    {kIpf, ipf::writeIpfList},
+    {kIp2, ipf::writeIp2List},
+    {kFil, lists::writeFilesBbs},
 };
 
 }  // namespace kv

@@ -1,0 +1,106 @@
+// File collection: the download directories and FILES.BBS description files
+// of the selected areas become one chain of file entries.
+//
+// The collection driver (collectFiles) sorts the area table by download
+// directory and name, scans every distinct download directory once, merges
+// every area's description file, drops orphans unless an ORP list is
+// configured, adds placeholders for empty areas when a FIL list is
+// configured and checks the chain against its running count.
+//
+// File names are compared in the 8.3 form of the FAT file system: 8 base
+// cells and 3 extension cells, upper-cased, with "?" and "*" wildcards in
+// the pattern. The same comparison orders names for the reader's binary
+// search and keys the DUP list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "driver/records.h"
+#include "driver/run_context.h"
+
+namespace kv::collect {
+
+// ---------------------------------------------------------------- 8.3 names
+
+inline constexpr size_t kBaseCells = 8;
+inline constexpr size_t kExtCells = 3;
+// The filler of a cell that the name does not use, and the wildcard cell.
+inline constexpr unsigned char kFillerCell = '.';
+inline constexpr unsigned char kAnyCell = 0;
+
+// Fills `count` cells from a name: '.', blank or the end gives the filler and
+// consumes nothing (so every later cell is a filler too); any other character
+// is upper-cased (a-z only) and consumed. Returns the characters consumed.
+size_t nameCells(size_t count, const char* name, unsigned char* cells);
+
+// Fills `count` cells from a pattern: end, blank or '.' fills the rest with
+// the filler, consuming nothing; '*' fills the rest with kAnyCell and is
+// consumed; '?' gives kAnyCell; any other character is upper-cased.
+size_t patternCells(size_t count, const char* pattern, unsigned char* cells);
+
+// 0 when `name` matches `pattern` in the 8.3 form; otherwise the name cell
+// minus the pattern cell at the first difference, so the result also orders
+// names. Only the first three characters of an extension count; a blank
+// ends a name or a pattern.
+int fileNameMatch(const char* name, const char* pattern);
+
+// True when `name` matches one of settings.fileExcludes.
+bool isExcluded(const RunSettings& settings, const char* name);
+
+// ---------------------------------------------------------------- FILES.BBS
+
+// The first byte of a privilege line.
+inline constexpr unsigned char kPrivilegeLineByte = 0x10;
+// The start of the generated header lines of a rewritten description file;
+// the reader drops lines that begin with its first three bytes.
+inline constexpr char kGeneratedLinePrefix[] = "\x2d\xeb\x08\x08\x20";
+
+// True when byte `c` may start a file line: not a control character or blank,
+// not one of  " + , - . / : ; < = > [ \ ] |  and below 80h.
+bool isFileNameStart(unsigned char c);
+
+// Privilege selected by the letter of a privilege line: the first of the
+// initials T # D L N W P F E C A $ S (privileges -2 to 10) equal to `letter`
+// (case counts), else 11.
+Privilege privilegeOfLetter(unsigned char letter);
+
+// Where the entries of the current download directory sit in the chain.
+struct DirectoryRegion {
+  // The last entry before the directory started (nullptr: the directory's
+  // entries start at the collection head). Never an orphan, never joined
+  // away; orphan dropping and comment joining start here.
+  FileEntry* before = nullptr;
+  // The area chain head: the first entry that joined the collection since the
+  // directory started; nullptr while none has. The description reader's
+  // search array starts here.
+  FileEntry* head = nullptr;
+};
+
+// Scans the area's download directory ("*.*" in downloadPath) and returns
+// the entries of the files that are not excluded, linked in the host's
+// order, in `chain`; nothing is appended. Verbose mode prints the running
+// count "%6lu\r" at every 25th file. A missing or empty directory gives 0.
+int32_t scanDirectory(RunContext& ctx, AreaEntry& area, FileEntry*& chain);
+
+// The description file of an area: filesBbsPath, or FILES.BBS in the
+// download directory.
+std::string descriptionFileName(const AreaEntry& area);
+
+// Reads the area's description file and merges it into the collection
+// (entries of region.head onward are described; offline entries, copies and
+// kept comment lines are appended). Joins consecutive comment lines from
+// region.before on. Returns entries added minus comment entries joined away.
+// A file that cannot be read is reported and gives 0.
+int32_t readDescriptions(RunContext& ctx, AreaEntry& area, DirectoryRegion& region);
+
+// Unlinks and frees every orphan (privilege above 10) after `before` (from
+// the head when nullptr); returns how many.
+int32_t dropOrphans(Collection& collection, FileEntry* before);
+
+// The whole collection phase; returns the number of entries (0 when the
+// collection is empty) and stores it in settings.entryCount. Ends the run
+// with 99 when the chain does not hold the counted entries.
+uint32_t collectFiles(RunContext& ctx);
+
+}  // namespace kv::collect

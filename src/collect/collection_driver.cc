@@ -1,0 +1,125 @@
+// The collection driver: areas sorted by download directory, each directory
+// scanned once, every description file merged, orphans dropped, placeholders
+// added, and the chain checked against the running count.
+#include <new>
+
+#include "collect/collect.h"
+#include "sorting/sorting.h"
+
+namespace kv::collect {
+namespace {
+
+constexpr int kExitInternalError = 99;
+
+void addPlaceholders(RunContext& ctx, int32_t& total) {
+  Collection& c = ctx.collection;
+  for (const FileEntry* e = c.head; e; e = e->next) ++e->area->fileCount;
+  for (AreaEntry& area : ctx.areas) {
+    if (area.fileCount != 0) continue;
+    FileEntry* e = nullptr;
+    try {
+      e = c.newEntry();
+      e->description = c.newText(" ", 1);
+    } catch (const std::bad_alloc&) {
+      outOfMemory(ctx.err, 12);
+    }
+    e->area = &area;
+    e->privilege = kPrivTwit;
+    e->sequence = -1;
+    e->flags = kFlagText;
+    c.append(nullptr, e);
+    ++total;
+    if (ctx.settings.verbose())
+      ctx.out.printf("\tPlaceholder added for empty area (%s)\n", area.name);
+  }
+}
+
+}  // namespace
+
+int32_t dropOrphans(Collection& collection, FileEntry* before) {
+  int32_t dropped = 0;
+  FileEntry* prev = before;
+  for (FileEntry* e = prev ? prev->next : collection.head; e;) {
+    if (e->privilege > 10) {
+      FileEntry* next = e->next;
+      collection.release(collection.unlinkAfter(prev));
+      ++dropped;
+      e = next;
+    } else {
+      prev = e;
+      e = e->next;
+    }
+  }
+  return dropped;
+}
+
+uint32_t collectFiles(RunContext& ctx) {
+  RunSettings& s = ctx.settings;
+  const bool orphanList = !s.listSpecs[kOrp].empty();
+  const bool filList = !s.listSpecs[kFil].empty();
+
+  if (!s.quiet()) ctx.out.printf("Collecting file data\n");
+  sorting::sortAreasByPathThenName(ctx.areas);
+
+  int32_t total = 0;
+  int32_t orphans = 0;
+  DirectoryRegion region;
+  const AreaEntry* previous = nullptr;
+  for (AreaEntry& area : ctx.areas) {
+    area.fileCount = 0;
+    if (s.verbose())
+      ctx.out.printf("%6ld\tfiles in DL-dir %s (area %s)\r", 0L, area.downloadPath, area.name);
+    else if (!s.quiet())
+      ctx.out.printf(".");
+    ctx.out.flush();
+
+    int32_t scanned = 0;
+    if (!previous || sorting::compareNames(area.downloadPath, previous->downloadPath) != 0) {
+      // Orphans of the directory before are final now: every area that
+      // shares it has read its description file.
+      if (!orphanList) orphans += dropOrphans(ctx.collection, region.before);
+      region.before = ctx.collection.tail;
+      region.head = nullptr;
+      FileEntry* chain = nullptr;
+      scanned = scanDirectory(ctx, area, chain);
+      ctx.collection.append(&region.head, chain);
+    }
+    previous = &area;
+    if (s.verbose()) ctx.out.printf("%6ld\n", static_cast<long>(scanned));
+
+    const int32_t added = readDescriptions(ctx, area, region);
+    if (s.verbose() && added > 0)
+      ctx.out.printf("%6ld\tfiles (+%ld) after merging file descriptions for area %s\n",
+                     static_cast<long>(scanned + added), static_cast<long>(added), area.name);
+    total += scanned + added;
+  }
+  if (!orphanList) orphans += dropOrphans(ctx.collection, region.before);
+
+  if (s.verbose() && orphans > 0)
+    ctx.out.printf("%6ld\torphans detected and dropped in total\n", static_cast<long>(orphans));
+  else if (!s.quiet())
+    ctx.out.printf("\n");
+  total -= orphans;
+
+  if (filList) addPlaceholders(ctx, total);
+
+  s.entryCount = 0;
+  if (total == 0) return 0;
+
+  uint32_t chainSize = 0;
+  for (const FileEntry* e = ctx.collection.head; e; e = e->next) ++chainSize;
+  if (total < 0 || chainSize != static_cast<uint32_t>(total)) {
+    ctx.host.beep(880, 50);
+    ctx.host.beep(440, 50);
+    ctx.host.beep(880, 50);
+    ctx.err.printf("%s internal error in data collection phase:\n"
+                   "\tentry-count (%lu) not equal chainsize (%lu)\n",
+                   kProgramName, static_cast<unsigned long>(total),
+                   static_cast<unsigned long>(chainSize));
+    endRun(kExitInternalError);
+  }
+  s.entryCount = static_cast<uint32_t>(total);
+  return s.entryCount;
+}
+
+}  // namespace kv::collect

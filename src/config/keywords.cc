@@ -1,0 +1,260 @@
+// The keyword handlers: the list keywords with their parameter grammar, and
+// the keywords that fill single settings.
+#include <climits>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+
+namespace kv::config {
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upperCase(const char* text) {
+  std::string s(text);
+  for (char& c : s) c = upper(c);
+  return s;
+}
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The value of a decimal number as atoi() reads it (leading white space,
+// an optional sign, digits), held within the range of a long instead of
+// overflowing.
+long decimalValue(const char* p) {
+  while (isSpace(*p)) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  long v = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (v < LONG_MAX / 10) v = v * 10 + (*p - '0');
+  }
+  return negative ? -v : v;
+}
+
+int16_t toInt16(long v) {
+  if (v > 32767) return 32767;
+  if (v < -32768) return -32768;
+  return static_cast<int16_t>(v);
+}
+
+bool isOption(const std::string& word) { return word[0] == '/' || word[0] == '-'; }
+
+// Options shared by all list keywords; returns false for a letter that only
+// the ten list keywords (not FilFilePath) know, or an unknown one.
+bool applyCommonOption(ListSpec& spec, const std::string& word) {
+  char letter = word.size() > 1 ? word[1] : '\0';
+  switch (letter) {
+    case 'A':
+    case 'D':
+    case 'G':
+    case 'K':
+      spec.sortOrder = letter;
+      return true;
+    case 'L':
+      spec.longForm = 'L';
+      return true;
+    case 'X':
+      spec.noPrivilegeInfo = 'X';
+      return true;
+    case 'F': {
+      long font = decimalValue(word.c_str() + 2);
+      if (font >= 0 && font <= 4) spec.titleFont = static_cast<int16_t>(font);
+      return true;
+    }
+    case 'I':
+      spec.includeFile = word.substr(2);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void applyListOption(ListSpec& spec, const std::string& word) {
+  if (applyCommonOption(spec, word)) return;
+  char letter = word.size() > 1 ? word[1] : '\0';
+  switch (letter) {
+    case 'T':
+    case 'W':
+      spec.descMode = letter;
+      break;
+    case '-':
+      spec.skipFuture = kSkipFutureOff;
+      break;
+    case 'C':
+      spec.wrapIndent = toInt16(decimalValue(word.c_str() + 2));
+      break;
+    default:
+      break;  // other letters are ignored
+  }
+}
+
+void applyNumber(ListSpec& spec, const std::string& word) {
+  long value = decimalValue(word.c_str());
+  if (value <= 0) return;
+  spec.limit = toInt16(value);
+  spec.limitUnit = ' ';
+  char last = word.back();
+  if (last == 'D' || last == 'W' || last == 'M') spec.limitUnit = last;
+}
+
+// Makes the specification; nullptr when memory runs out (the line is then
+// dropped without a message).
+ListSpec* newSpec(RunSettings& s, ListKind kind) {
+  try {
+    return &appendListSpec(s, kind);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void addTextLine(std::vector<std::string>& list, const char* text) {
+  std::string line(text);
+  for (char& c : line)
+    if (c == '~') c = ' ';
+  list.push_back(std::move(line));
+}
+
+void addWords(std::vector<std::string>& list, const char* text) {
+  for (const char* w = text; w; w = nextWord(w)) {
+    std::string word = firstWord(w);
+    if (!word.empty()) list.push_back(std::move(word));
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- list keywords
+
+Privilege parsePrivilege(const char* text, GroupMask& groupMask) {
+  Privilege privilege = kPrivNone;
+  char first = upper(text[0]);
+  if (first == '*') {
+    privilege = kPrivSysop;
+  } else if (first != '\0') {
+    for (int p = kPrivTwit; p <= kPrivHidden; ++p) {
+      if (upper(privilegeName(p)[0]) == first) {
+        privilege = static_cast<Privilege>(p);
+        break;
+      }
+    }
+  }
+
+  groupMask = 0;
+  const char* slash = std::strchr(text, '/');
+  if (slash) {
+    for (const char* c = slash + 1; *c && *c != ' '; ++c) {
+      char g = upper(*c);
+      if (g == '*') {
+        groupMask = kAllGroups;
+        break;
+      }
+      groupMask |= groupBit(g);
+    }
+  }
+  return privilege;
+}
+
+void addListSpec(RunSettings& s, ListKind kind, const char* parameter) {
+  ListSpec* spec = newSpec(s, kind);
+  if (!spec) return;
+  std::string text = upperCase(parameter);
+  const char* p = text.c_str();
+  spec->privilege = parsePrivilege(p, spec->groupMask);
+
+  const char* name = nextWord(p);
+  if (!name) return;
+  if (std::strcmp(name, "*") == 0) return;  // default name, nothing follows
+  copyText(spec->fileName, firstWord(name), 8);
+
+  for (const char* w = nextWord(name); w; w = nextWord(w)) {
+    std::string word = firstWord(w);
+    if (isOption(word))
+      applyListOption(*spec, word);
+    else
+      applyNumber(*spec, word);
+  }
+}
+
+void addFilesBbsSpec(RunSettings& s, const char* parameter) {
+  ListSpec* spec = newSpec(s, kFil);
+  if (!spec) return;
+  std::string text = upperCase(parameter);
+  const char* p = text.c_str();
+  spec->privilege = parsePrivilege(p, spec->groupMask);
+
+  for (const char* w = nextWord(p); w; w = nextWord(w)) {
+    std::string word = firstWord(w);
+    if (isOption(word)) {
+      applyCommonOption(*spec, word);  // /T, /W, /C and /- mean nothing here
+      continue;
+    }
+    // The directory always ends with a backslash; a word too long to take
+    // one is cut so that the backslash still fits the 80 characters.
+    std::string dir = word.substr(0, 80);
+    if (!dir.empty() && dir.back() != '\\') {
+      if (dir.size() == 80) dir.pop_back();
+      dir += '\\';
+    }
+    copyText(s.filesBbsDir, dir);
+  }
+}
+
+// ---------------------------------------------------------------- text keywords
+
+void setTitle(RunSettings& s, const char* parameter) { copyText(s.title, parameter, 20); }
+
+void setAreaDat(RunSettings& s, const char* parameter) {
+  copyText(s.areaFileName, upperCase(parameter), 80);
+}
+
+void addAreaIncludes(RunSettings& s, const char* parameter) { addWords(s.areaIncludes, parameter); }
+
+void addAreaExcludes(RunSettings& s, const char* parameter) { addWords(s.areaExcludes, parameter); }
+
+void setAreaOrder(RunSettings& s, const char* parameter) { s.areaOrder = upper(parameter[0]); }
+
+void setAvatarStrip(RunSettings& s, const char* parameter) { s.avatarStrip = upper(parameter[0]); }
+
+void addPreTitle(RunSettings& s, const char* parameter) { addTextLine(s.preTitleLines, parameter); }
+
+void addSubTitle(RunSettings& s, const char* parameter) { addTextLine(s.subTitleLines, parameter); }
+
+void addBottomLine(RunSettings& s, const char* parameter) { addTextLine(s.bottomLines, parameter); }
+
+void setNotFoundDesc(RunSettings& s, const char* parameter) {
+  copyText(s.notFoundDesc, parameter, 45);
+}
+
+void setOfflineDesc(RunSettings& s, const char* parameter) {
+  copyText(s.offlineDesc, parameter, 14);
+  size_t n = std::strlen(s.offlineDesc);
+  s.offlineDesc[n] = ' ';
+  s.offlineDesc[n + 1] = '\0';
+}
+
+void setOrphanDesc(RunSettings& s, const char* parameter) { copyText(s.orphanDesc, parameter, 45); }
+
+void addFileExclude(RunSettings& s, const char* parameter) {
+  s.fileExcludes.emplace_back(parameter);
+}
+
+void addNonDupExts(RunSettings& s, const char* parameter) {
+  for (const char* w = parameter; w;) {
+    NonDupPair pair;
+    copyText(pair.first, firstWord(w), 3);
+    w = nextWord(w);
+    if (w) {
+      copyText(pair.second, firstWord(w), 3);
+      w = nextWord(w);
+    }
+    s.nonDupExtPairs.push_back(pair);
+  }
+}
+
+}  // namespace kv::config

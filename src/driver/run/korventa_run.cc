@@ -1,0 +1,158 @@
+// KORVENTA's run in its fixed phases: command line and configuration, the
+// area file, the collection, the entry array, the lists, the timing line.
+#include "driver/run/korventa_run.h"
+
+#include <cctype>
+#include <new>
+#include <string>
+
+#include "areas/areas.h"
+#include "collect/collect.h"
+#include "config/config.h"
+
+namespace kv {
+namespace {
+
+// Double-line box characters of code page 437.
+constexpr char kRun22[] =
+    "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd";
+static_assert(sizeof kRun22 == 23, "one run of 22 horizontal lines");
+constexpr char kSingleLine = '\xc4';
+
+void showIdentification(RunContext& ctx) {
+  platform::Console& out = ctx.out;
+  out.printf("\n%15s\xc9%.22s\xbb\n", "", kRun22);
+  out.printf("\xc9%.14s\xb9 %8.8s version %c.%c%c\xcc%.15s\xbb\n", kRun22, kProgramName,
+             kVersionMajor, kVersionMinor, kVersionRevision, kRun22);
+  out.printf("\xba%-14.14s\xc8%.22s\xbc%-15.15s\xba\n", kRightsLabel, kRun22, kTermsLabel);
+  out.printf("\xba  %s %-38.38s\xba\n", kBbsName, kProductDescription);
+  out.printf("\xba      by %-13.13s, %-29s\xba\n", kAuthorName, kAuthorTown);
+  out.printf("\xba%-29s%24s\xba\n", kAuthorPhone, kAuthorNetAddress);
+  out.printf("\xc8%.22s%.22s%.9s\xbc\n", kRun22, kRun22, kRun22);
+}
+
+void showHelp(RunContext& ctx) {
+  platform::Console& out = ctx.out;
+  out.printf("Syntax:  [drive:][path]KORVENTA  [@filespec]  [/H | /Q | /V]\n\n");
+  out.printf("@filespec   - '@' followed by filespec of Korventa's parameter file\n");
+  out.printf("/H          - Display this HELP-screen\n");
+  out.printf("/Q          - Suppress all progress messages\n");
+  out.printf("/V          - Display extensive progress messages\n");
+  out.write(std::string(11, kSingleLine) + "\n");
+  out.printf("Read documentation and sample configuration file for details and defaults.\n");
+}
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+void takeArgument(RunSettings& s, const char* arg) {
+  if (arg[0] == '@') {
+    std::string name(arg + 1);
+    for (char& c : name) c = upper(c);
+    copyText(s.configFileName, name, 127);
+    return;
+  }
+  if (arg[0] != '/' && arg[0] != '-') return;
+  switch (upper(arg[1])) {
+    case 'H':
+    case '?':
+      s.progressLevel = 'H';
+      break;
+    case 'Q':
+      s.progressLevel = 'Q';
+      break;
+    case 'V':
+      s.progressLevel = 'V';
+      break;
+    default:
+      break;  // other letters leave the level unchanged
+  }
+}
+
+// Country information, time text, arguments, box, help screen, the
+// configuration and the list totals.
+void readCommandLine(RunContext& ctx, int argc, const char* const* argv) {
+  RunSettings& s = ctx.settings;
+  s.countryInfo = ctx.host.country();
+  ctx.refreshTimeText();
+  for (int i = 1; i < argc; ++i) takeArgument(s, argv[i]);
+  if (s.progressLevel != 'Q') showIdentification(ctx);
+  if (s.progressLevel == 'H') {
+    showHelp(ctx);
+    endRun(1);
+  }
+  config::readConfiguration(ctx, s.configFileName);
+  deriveListTotals(s);
+  if (s.verbose()) ctx.out.printf("Configuration file processing completed\n");
+}
+
+// Ends the run with the two "Not a single list" lines on standard output.
+[[noreturn]] void nothingToList(RunContext& ctx, const char* what, int code) {
+  ctx.out.printf("Not a single list%s falls withing report criteria, or\n", what);
+  ctx.out.printf("no download paths found at all, %s terminated\n", kProgramName);
+  endRun(code);
+}
+
+void buildEntryArray(RunContext& ctx, uint32_t entryCount) {
+  try {
+    ctx.entries.clear();
+    ctx.entries.reserve(entryCount);
+    for (FileEntry* e = ctx.collection.head; e; e = e->next) ctx.entries.push_back(e);
+  } catch (const std::bad_alloc&) {
+    // This one message goes to standard output.
+    ctx.out.printf("Insufficient memory, %s terminated\n", kProgramName);
+    endRun(11);
+  }
+}
+
+void showTiming(RunContext& ctx) {
+  if (ctx.settings.quiet()) {
+    ctx.out.printf("\n");
+    return;
+  }
+  ctx.out.printf("\n%s version %c.%c%c by %s ", kProgramName, kVersionMajor, kVersionMinor,
+                 kVersionRevision, kAuthorName);
+  long elapsed = static_cast<long>(ctx.host.now() - ctx.startTime);
+  ctx.out.printf("completed in %ld minutes and %ld seconds.\n\n", elapsed / 60, elapsed % 60);
+}
+
+}  // namespace
+
+void writeLists(RunContext& ctx, const ListStep (&steps)[kListKindCount]) {
+  for (const ListStep& step : steps) {
+    if (!step.writer) continue;
+    for (ListSpec& spec : ctx.settings.listSpecs[step.kind]) {
+      if (spec.privilege <= kPrivHidden) step.writer(ctx, spec);
+    }
+  }
+}
+
+int runKorventa(RunContext& ctx, int argc, const char* const* argv) {
+  RunSettings& s = ctx.settings;
+  try {
+    ctx.startTime = ctx.host.now();
+    std::string title =
+        std::string(kProgramName) + kVersionMajor + kVersionMinor + kVersionRevision;
+    copyText(s.title, title);
+
+    readCommandLine(ctx, argc, argv);
+
+    uint16_t areaCount = areas::readAreas(ctx);
+    if (areaCount == 0) nothingToList(ctx, "-area", 8);
+    if (s.verbose())
+      ctx.out.printf("Collecting information from %u file-area's\n",
+                     static_cast<unsigned>(areaCount));
+
+    uint32_t entryCount = collect::collectFiles(ctx);
+    s.entryCount = entryCount;
+    if (entryCount == 0) nothingToList(ctx, "", 10);
+
+    buildEntryArray(ctx, entryCount);
+    writeLists(ctx, kListSteps);
+    showTiming(ctx);
+    return 0;
+  } catch (const RunExit& e) {
+    return e.code;
+  }
+}
+
+}  // namespace kv

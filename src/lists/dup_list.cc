@@ -1,0 +1,109 @@
+// The DUP list: files that exist more than once under the same base name,
+// in one area or in several, except pairs of extensions that the
+// configuration declares as belonging together (NonDupEXT).
+#include <cstring>
+#include <string>
+
+#include "collect/collect.h"
+#include "lists/banner.h"
+#include "lists/format.h"
+#include "lists/writers.h"
+#include "sorting/sorting.h"
+
+namespace kv::lists {
+namespace {
+
+// The duplicate key: the 8 base-name cells of the 8.3 form (characters
+// before the first ".", blank or end, upper-cased, padded with ".").
+std::string duplicateKey(const char* name) {
+  unsigned char cells[collect::kBaseCells];
+  collect::nameCells(collect::kBaseCells, name, cells);
+  return std::string(reinterpret_cast<const char*>(cells), collect::kBaseCells);
+}
+
+// The text after the last "." of the name, or nullptr for a name without one.
+const char* extensionOf(const char* name) {
+  const char* dot = std::strrchr(name, '.');
+  return dot ? dot + 1 : nullptr;
+}
+
+// True when the two names have different extensions that form a declared
+// pair, in either order.
+bool isExemptPair(const RunSettings& s, const char* a, const char* b) {
+  const char* extA = extensionOf(a);
+  const char* extB = extensionOf(b);
+  if (!extA || !extB || sorting::compareNames(extA, extB) == 0) return false;
+  for (const NonDupPair& pair : s.nonDupExtPairs) {
+    if (sorting::compareNames(extA, pair.first) == 0 && sorting::compareNames(extB, pair.second) == 0)
+      return true;
+    if (sorting::compareNames(extA, pair.second) == 0 && sorting::compareNames(extB, pair.first) == 0)
+      return true;
+  }
+  return false;
+}
+
+// On an array sorted by name then area: true when the entry at `i` has no
+// neighbour with its duplicate key, or one of them is its exempt partner.
+// Neighbours are looked at whatever the list admits.
+bool isUnique(const RunSettings& s, FileEntry* const* entries, size_t count, size_t i) {
+  const char* name = entries[i]->name;
+  const std::string key = duplicateKey(name);
+  bool twinMet = false;
+  for (size_t j = i; j-- > 0;) {
+    if (sorting::compareNames(duplicateKey(entries[j]->name).c_str(), key.c_str()) != 0) break;
+    if (isExemptPair(s, name, entries[j]->name)) return true;
+    twinMet = true;
+  }
+  for (size_t j = i + 1; j < count; ++j) {
+    if (sorting::compareNames(duplicateKey(entries[j]->name).c_str(), key.c_str()) != 0) break;
+    if (isExemptPair(s, name, entries[j]->name)) return true;
+    twinMet = true;
+  }
+  return !twinMet;
+}
+
+const char* entryDirectory(const FileEntry& e) {
+  return e.directory ? e.directory : e.area->downloadPath;
+}
+
+}  // namespace
+
+void writeDupList(RunContext& ctx, ListSpec& spec) {
+  const RunSettings& s = ctx.settings;
+  ListFrame frame(ctx, spec);
+  if (!frame.open()) return;
+  frame.announceSort();
+  FileEntry** entries = ctx.entries.data();
+  const size_t count = ctx.entries.size();
+  sorting::sortEntries(s, entries, 0, static_cast<long>(count) - 1, sorting::FileOrder::kNameThenArea);
+  frame.announceWriting();
+
+  OutFile& out = frame.out();
+  const int codePage = s.countryInfo.codePage;
+  blockLetterBanner(out, 12, "", " Duplicates ", spec, codePage);
+  if (spec.noPrivilegeInfo != 'X')
+    out.printf("\n%s%s\n", "Maximum privilege shown: ", privilegeName(spec.privilege));
+  out.printf("\n%s       %s    %s   %s    %s\n", "Filename", "Area", "Size", "Date", "FilePath");
+  ruleLine(out, kSingleRule, {12, 8, 5, 9, 45});
+
+  const sorting::SelectionClock clock = selectionClock(ctx);
+  unsigned long lines = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const FileEntry& e = *entries[i];
+    if (!sorting::entryFilter(e, spec, true, clock) || isUnique(s, entries, count, i)) continue;
+    if (s.verbose() && lines % 5 == 0) {
+      ctx.out.printf("%6lu\r", lines);
+      ctx.out.flush();
+    }
+    if (e.name[0] == '\0') continue;
+    out.printf("%-12.12s %-8.8s %15s ", e.name, e.area->name, sizeDateColumn(ctx, e).c_str());
+    writeDescription(out, entryDirectory(e), 41, 41 - spec.wrapIndent, spec);
+    ++lines;
+  }
+  if (s.verbose()) ctx.out.printf("%6lu\n", lines);
+
+  createdWithBlock(ctx, out, s.runTimeText);
+  frame.close();
+}
+
+}  // namespace kv::lists

@@ -1,0 +1,304 @@
+// The description-file rewrite: a fresh FILES.BBS for every area, written
+// after every other list. Each file starts with header lines behind the
+// generated-line prefix, which the description reader drops, so a rewritten
+// file reads back as the same collection.
+//
+// A description file is often the only copy of an area's descriptions, so a
+// new one is written completely to a temporary file beside it and moved into
+// place only when every write and the close succeeded. The old file is kept
+// under its backup name as before; when anything fails it is put back, and a
+// run stopped at any moment never leaves a partial file under the final name.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "lists/banner.h"
+#include "lists/format.h"
+#include "lists/writers.h"
+#include "sorting/sorting.h"
+
+namespace kv::lists {
+namespace {
+
+constexpr char kPrivilegeLineByte = 0x10;
+constexpr const char* kTempSuffix = ".$$$";
+
+// The backup of a description file: its extension (a "." among the last
+// four characters, not the first character of the path and not before a
+// directory separator) replaced by ".BAK", or ".BAK" appended.
+std::string backupPathFor(const std::string& path) {
+  const size_t n = path.size();
+  for (size_t back = 1; back <= 4 && back <= n; ++back) {
+    const size_t pos = n - back;
+    const char c = path[pos];
+    if (c == '\\' || c == '/' || c == ':') break;
+    if (c == '.' && pos > 0) return path.substr(0, pos) + ".BAK";
+  }
+  return path + ".BAK";
+}
+
+struct AreaPaths {
+  std::string output;
+  std::string backup;  // empty: no backup is made
+};
+
+AreaPaths pathsFor(const RunContext& ctx, const AreaEntry& area, const ListSpec& spec) {
+  const RunSettings& s = ctx.settings;
+  AreaPaths p;
+  if (s.filesBbsDir[0] != '\0') {
+    if (ctx.areaNameWidth > 3)
+      p.output = std::string(s.filesBbsDir) + area.name + "." + spec.fileExt;
+    else
+      p.output = std::string(s.filesBbsDir) + spec.fileName + "." + std::string(area.name).substr(0, 3);
+    return p;
+  }
+  if (area.filesBbsPath[0] != '\0') {
+    p.output = area.filesBbsPath;
+    p.backup = backupPathFor(p.output);
+  } else {
+    p.output = std::string(area.downloadPath) + spec.fileName + "." + spec.fileExt;
+    p.backup = std::string(area.downloadPath) + spec.fileName + ".BAK";
+  }
+  // A description file that already carries the backup name keeps no backup:
+  // removing the "old backup" would remove the file itself.
+  if (sorting::compareNames(p.backup.c_str(), p.output.c_str()) == 0) p.backup.clear();
+  return p;
+}
+
+// The path under which the new file replaces `os2Path`: an existing file
+// keeps its spelling, so files.bbs never gets a FILES.BBS beside it.
+std::string spelledAsExisting(platform::Host& host, const std::string& os2Path) {
+  std::string hostPath;
+  if (!host.exists(os2Path) || host.translate(os2Path, hostPath) != 0) return os2Path;
+  const size_t hostSep = hostPath.find_last_of('/');
+  const size_t os2Sep = os2Path.find_last_of("\\/:");
+  const std::string dir = os2Sep == std::string::npos ? "" : os2Path.substr(0, os2Sep + 1);
+  return dir + (hostSep == std::string::npos ? hostPath : hostPath.substr(hostSep + 1));
+}
+
+// One new description file: written to a temporary file, then moved into
+// place with the old file kept under its backup name.
+class NewDescriptionFile {
+ public:
+  NewDescriptionFile(RunContext& ctx, AreaPaths paths)
+      : ctx_(ctx), paths_(std::move(paths)), temp_(paths_.output + kTempSuffix) {}
+
+  // Creates the temporary file; on failure reports the output path with the
+  // number 3 and leaves every existing file untouched.
+  bool open() {
+    if (ctx_.host.createTextFile(temp_, file_) == 0 && file_) return true;
+    file_.reset();
+    ctx_.err.printf("\tCould not open outputfile: %s, rc=%d\n", paths_.output.c_str(), 3);
+    return false;
+  }
+
+  OutFile& out() { return *file_; }
+
+  // Closes the temporary file and moves it into place. On any failure the
+  // temporary file is removed, the old file is put back and the failure is
+  // reported with the host's return code.
+  void commit() {
+    int rc = file_->close();
+    file_.reset();
+    if (rc != 0) return fail(rc);
+    const std::string finalPath = spelledAsExisting(ctx_.host, paths_.output);
+    bool movedToBackup = false;
+    if (!paths_.backup.empty()) {
+      ctx_.host.remove(paths_.backup);
+      movedToBackup = ctx_.host.rename(finalPath, paths_.backup) == 0;
+    }
+    rc = ctx_.host.rename(temp_, finalPath);
+    if (rc != 0) {
+      if (movedToBackup) ctx_.host.rename(paths_.backup, finalPath);
+      fail(rc);
+    }
+  }
+
+ private:
+  void fail(int rc) {
+    ctx_.host.remove(temp_);
+    ctx_.err.printf("\tCould not write outputfile: %s, rc=%d\n", paths_.output.c_str(), rc);
+  }
+
+  RunContext& ctx_;
+  AreaPaths paths_;
+  std::string temp_;
+  std::unique_ptr<OutFile> file_;
+};
+
+// The area's size for the Available line: kilobytes rounded, megabytes from
+// 9999 KB on.
+void shownSize(uint64_t totalBytes, unsigned long& value, char& unit) {
+  const uint64_t kb = (totalBytes + 512) / 1024;
+  if (kb >= 9999) {
+    value = static_cast<unsigned long>((kb + 512) / 1024);
+    unit = 'M';
+  } else {
+    value = static_cast<unsigned long>(kb);
+    unit = 'K';
+  }
+}
+
+bool hasNewestDate(const AreaEntry& area) {
+  return area.newest && (area.newest->writeDate != 0 || area.newest->writeTime != 0);
+}
+
+class FilesBbsWriter {
+ public:
+  FilesBbsWriter(RunContext& ctx, const ListSpec& spec) : ctx_(ctx), s_(ctx.settings), spec_(spec) {}
+
+  void run() {
+    if (s_.verbose())
+      ctx_.out.printf("Sorting %lu entries from %hu areas for %s\n", static_cast<unsigned long>(s_.entryCount),
+                      static_cast<unsigned short>(s_.areaCount), "FILES.BBS-files");
+    FileEntry** entries = ctx_.entries.data();
+    const long count = static_cast<long>(ctx_.entries.size());
+    sortForOrder(entries, count);
+    if (!s_.quiet()) ctx_.out.printf("Writing %s\n", "new FILES.BBS files");
+    sorting::countingPass(ctx_.areas, entries, static_cast<uint32_t>(count), spec_, selectionClock(ctx_));
+
+    for (long i = 0; i < count; ++i) {
+      const FileEntry& e = *entries[i];
+      if (!area_ || std::strcmp(area_->name, e.area->name) != 0) startArea(*e.area);
+      if (file_) writeEntry(e);
+    }
+    finishArea();
+  }
+
+ private:
+  void sortForOrder(FileEntry** entries, long count) {
+    using sorting::FileOrder;
+    switch (spec_.sortOrder) {
+      case 'A':
+      case 'G':
+        sorting::sortEntries(s_, entries, 0, count - 1, FileOrder::kAreaThenPrivilegeGroup);
+        break;
+      case 'D':
+        sorting::sortEntries(s_, entries, 0, count - 1, FileOrder::kAreaThenNewest);
+        break;
+      case 'K':
+        sorting::sortEntries(s_, entries, 0, count - 1, FileOrder::kAreaThenSequence);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void finishArea() {
+    if (file_) file_->commit();
+    file_.reset();
+  }
+
+  void startArea(const AreaEntry& area) {
+    finishArea();
+    area_ = &area;
+    currentPrivilege_ = area.privilege;
+    AreaPaths paths = pathsFor(ctx_, area, spec_);
+    if (s_.verbose()) {
+      ctx_.out.printf("Writing %s\n", paths.output.c_str());
+    } else if (!s_.quiet()) {
+      ctx_.out.write(".");
+      ctx_.out.flush();
+    }
+    auto file = std::make_unique<NewDescriptionFile>(ctx_, std::move(paths));
+    if (!file->open()) return;
+    file_ = std::move(file);
+    writeHeader(file_->out(), area);
+  }
+
+  void writeHeader(OutFile& out, const AreaEntry& area) {
+    if (ctx_.areaNameWidth > 3)
+      writeLongNameHeader(out, area);
+    else
+      writeShortNameHeader(out, area);
+    out.write(kGeneratedPrefix);
+    ruleLine(out, kSingleRule, {78});
+    includeFileCopy(ctx_, out, spec_);
+    out.printf("%s%s      %s    %s     %s\n%s", kGeneratedPrefix, "Filename", "Size", "Date", "Description",
+               kGeneratedPrefix);
+    ruleLine(out, kSingleRule, {11, 7, 9, 47});
+  }
+
+  void writeLongNameHeader(OutFile& out, const AreaEntry& area) {
+    const char* p = kGeneratedPrefix;
+    unsigned long size = 0;
+    char unit = 'K';
+    shownSize(area.totalBytes, size, unit);
+    out.printf("%s\f\n", p);
+    blockLetterBanner(out, 8, p, area.name, spec_, s_.countryInfo.codePage);
+    out.write(p);
+    ruleLine(out, kSingleRule, {78});
+    out.printf("%s %-.77s\n", p, area.description);
+    out.printf("%s Available: %lu files (%lu %cB)\n", p, static_cast<unsigned long>(area.fileCount), size, unit);
+    if (spec_.noPrivilegeInfo != 'X') out.printf("%s Privilege: %-.9s\n", p, privilegeName(area.privilege));
+    if (hasNewestDate(area)) {
+      out.printf("%s Newest: %s %8s", p, area.newest->name, dateText(s_.countryInfo, area.newest->writeDate).c_str());
+      out.printf(" (avail: %8s)\n", dateText(s_.countryInfo, area.newest->arrivalDate).c_str());
+    }
+  }
+
+  void writeShortNameHeader(OutFile& out, const AreaEntry& area) {
+    const char* p = kGeneratedPrefix;
+    const char bar = static_cast<char>(kDoubleBar);
+    const int font = spec_.titleFont;
+    const int cp = s_.countryInfo.codePage;
+    std::string rows[4];
+    for (int r = 0; r < 4; ++r) rows[r] = blockLetterRow(area.name, 3, font, r, cp);
+    unsigned long size = 0;
+    char unit = 'K';
+    shownSize(area.totalBytes, size, unit);
+
+    out.printf("%s\f\n%s%s %c %-.*s\n", p, p, rows[0].c_str(), bar, 76 - static_cast<int>(rows[0].size()),
+               area.description);
+    out.printf("%s%s %c Available: %lu files (%lu %cB)\n", p, rows[1].c_str(), bar,
+               static_cast<unsigned long>(area.fileCount), size, unit);
+    out.printf("%s%s %c", p, rows[2].c_str(), bar);
+    if (spec_.noPrivilegeInfo != 'X') out.printf(" Privilege: %-.9s", privilegeName(area.privilege));
+    out.write("\n");
+    out.printf("%s%s %c ", p, rows[3].c_str(), bar);
+    if (hasNewestDate(area)) {
+      out.printf("Newest: %s %8s", area.newest->name, dateText(s_.countryInfo, area.newest->writeDate).c_str());
+      out.printf(" (avail: %8s)", dateText(s_.countryInfo, area.newest->arrivalDate).c_str());
+    }
+    out.write("\n");
+  }
+
+  void writeEntry(const FileEntry& e) {
+    if (e.privilege > spec_.privilege) return;
+    OutFile& out = file_->out();
+    if (e.privilege > currentPrivilege_) {
+      currentPrivilege_ = e.privilege;
+      const char letter = e.privilege <= kPrivSysop ? privilegeLetter(e.privilege) : 'S';
+      out.printf("%c%c\n", kPrivilegeLineByte, letter);
+    }
+    const char* text = e.description ? e.description : "";
+    if (e.name[0] == '\0') {
+      if (spec_.sortOrder == 'K') out.printf("%-s\n", text);
+      return;
+    }
+    if (e.directory)
+      out.printf("%s%s ", e.directory, e.name);
+    else
+      out.printf("%-12.12s", e.name);
+    if (spec_.longForm == 'L') out.printf("  %15s", sizeDateColumn(ctx_, e).c_str());
+    if (e.flags & (kFlagB | kFlagT)) {
+      out.write(" /");
+      if (e.flags & kFlagB) out.write("b");
+      if (e.flags & kFlagT) out.write("t");
+    }
+    out.printf(" %-s\n", text);
+  }
+
+  RunContext& ctx_;
+  const RunSettings& s_;
+  const ListSpec& spec_;
+  const AreaEntry* area_ = nullptr;
+  Privilege currentPrivilege_ = 0;
+  std::unique_ptr<NewDescriptionFile> file_;
+};
+
+}  // namespace
+
+void writeFilesBbs(RunContext& ctx, ListSpec& spec) { FilesBbsWriter(ctx, spec).run(); }
+
+}  // namespace kv::lists

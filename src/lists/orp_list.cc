@@ -1,0 +1,84 @@
+// The ORP list: files that lie in a download directory but that no
+// description line names. Writing it gives every orphan the orphan text,
+// which every list written after it shows.
+#include "lists/banner.h"
+#include "lists/format.h"
+#include "lists/writers.h"
+#include "sorting/sorting.h"
+
+namespace kv::lists {
+namespace {
+
+// Orphans are file entries of privilege 11 or higher. A kept comment line of
+// a hidden section has that privilege too, but it is text of the old
+// description file, not a file: it is neither listed nor given the orphan
+// text, so the rewritten description file keeps it.
+bool isListedOrphan(const FileEntry& e) { return e.privilege >= kPrivHidden && !e.isText(); }
+
+const char* entryDirectory(const FileEntry& e) {
+  return e.directory ? e.directory : e.area->downloadPath;
+}
+
+void sortForOrder(const RunSettings& s, FileEntry** entries, long count, char order) {
+  switch (order) {
+    case 'A':
+      sorting::sortEntries(s, entries, 0, count - 1, sorting::FileOrder::kNameThenArea);
+      break;
+    case 'D':
+      sorting::sortEntries(s, entries, 0, count - 1, sorting::FileOrder::kNewest);
+      break;
+    case 'G':
+      sorting::sortEntries(s, entries, 0, count - 1, sorting::FileOrder::kAreaThenName);
+      break;
+    default:  // 'K' and others keep the order the previous list left
+      break;
+  }
+}
+
+}  // namespace
+
+void writeOrpList(RunContext& ctx, ListSpec& spec) {
+  const RunSettings& s = ctx.settings;
+  ListFrame frame(ctx, spec);
+  frame.announceSort();
+  FileEntry** entries = ctx.entries.data();
+  const size_t count = ctx.entries.size();
+  sortForOrder(s, entries, static_cast<long>(count), spec.sortOrder);
+
+  const sorting::SelectionClock clock = selectionClock(ctx);
+  const uint32_t admitted = sorting::countingPass(ctx.areas, entries, static_cast<uint32_t>(count), spec, clock);
+  if (count - admitted == 0) return;  // nothing left out: no orphan to report
+
+  if (!frame.open()) return;
+  frame.announceWriting();
+  OutFile& out = frame.out();
+  blockLetterBanner(out, 9, "", " Orphans ", spec, s.countryInfo.codePage);
+  out.write("\n");
+  ruleLine(out, kDoubleRule, {79});
+  out.printf("  %s   %s       %s    %-s\n", "Area", "Filename", "Date", "FilePath");
+  ruleLine(out, kSingleRule, {8, 12, 9, 47});
+
+  unsigned long written = 0;
+  for (size_t i = 0; i < count; ++i) {
+    FileEntry& e = *entries[i];
+    if (!isListedOrphan(e)) continue;
+    if (s.verbose() && written % 25 == 0) {
+      ctx.out.printf("%6lu\r", written);
+      ctx.out.flush();
+    }
+    e.description = s.orphanDesc;
+    out.printf("%-8.8s %-12.12s %s%c ", e.area->name, e.name,
+               dateText(s.countryInfo, e.writeDate).c_str(), newMark(e, clock));
+    writeDescription(out, entryDirectory(e), 47, 47 - spec.wrapIndent, spec);
+    ++written;
+  }
+  if (s.verbose()) {
+    ctx.out.printf("%6u\n", static_cast<unsigned>(written));
+    ctx.out.flush();
+  }
+
+  createdWithBlock(ctx, out, s.runTimeText);
+  frame.close();
+}
+
+}  // namespace kv::lists

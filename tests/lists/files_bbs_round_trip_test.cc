@@ -1,0 +1,81 @@
+// A rewritten description file read back by the collection and rewritten
+// again gives the same bytes: its generated header lines are dropped, not
+// kept as comments, and every line it writes reads back as the entry it came
+// from.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "collect/collect.h"
+#include "lists/writers.h"
+#include "support/host_fixture.h"
+
+namespace kv::test {
+namespace {
+
+AreaEntry makeArea(const char* name, const char* sortName, const char* downloadPath, const char* description) {
+  AreaEntry a;
+  copyText(a.name, name);
+  copyText(a.sortName, sortName);
+  copyText(a.downloadPath, downloadPath);
+  copyText(a.description, description);
+  a.privilege = kPrivNormal;
+  return a;
+}
+
+// One run's collection phase and FIL list over the fixture's file system.
+void collectAndRewrite(HostFixture& f, ListSpec spec) {
+  platform::StringConsole out, err;
+  RunContext ctx(f.host, out, err);
+  ctx.areas = {makeArea("UTIL", "UTIL ", "C:\\FILES\\UTIL\\", "Utilities"),
+               makeArea("EMPTY", "EMPTY", "C:\\FILES\\EMPTY\\", "Nothing yet")};
+  ctx.areaNameWidth = 5;
+  ctx.settings.areaCount = 2;
+  ctx.settings.progressLevel = 'Q';
+  ctx.settings.keepOrderNeeded = 'K';
+  ctx.settings.listSpecs[kFil].push_back(spec);
+  copyText(ctx.settings.runTimeText, "Sat Jun 15 12:00");
+  collect::collectFiles(ctx);
+  for (FileEntry* e = ctx.collection.head; e; e = e->next) ctx.entries.push_back(e);
+  lists::writeFilesBbs(ctx, spec);
+}
+
+TEST(FilesBbsRoundTrip, RewritingARewrittenFileChangesNoByte) {
+  for (char order : {'K', 'A'}) {
+    HostFixture f;
+    for (const char* name : {"A.ZIP", "B.ZIP", "W.ZIP", "ORPHAN.ZIP"})
+      f.fs.addFile(std::string("/c/FILES/UTIL/") + name, std::string(700, 'x'));
+    f.fs.addDir("/c/FILES/EMPTY");
+    f.fs.addFile("/c/FILES/UTIL/FILES.BBS",
+                 "A.ZIP /b First file\r\n"
+                 " continued here\r\n"
+                 "B.ZIP Second file\r\n"
+                 "-- Comment line after the files --\r\n"
+                 "\x10W\r\n"
+                 "W.ZIP /bt Worthy file\r\n"
+                 "GONE.ZIP Offline file\r\n");
+    ListSpec spec = defaultListSpec(kFil);
+    spec.privilege = kPrivSysop;
+    spec.sortOrder = order;
+    // The long form (/L) is left out: its size-and-date column reads back
+    // as part of the description.
+
+    collectAndRewrite(f, spec);
+    const std::string util = f.fs.file("/c/FILES/UTIL/FILES.BBS");
+    const std::string empty = f.fs.file("/c/FILES/EMPTY/FILES.BBS");
+    EXPECT_NE(util.find("A.ZIP        /b First file continued here\r\n"), std::string::npos)
+        << order;
+    EXPECT_NE(util.find("\r\n\x10W\r\n"), std::string::npos) << order;
+    EXPECT_NE(util.find("W.ZIP        /bt Worthy file\r\n"), std::string::npos) << order;
+    EXPECT_EQ(util.find("Comment line") != std::string::npos, order == 'K');
+
+    collectAndRewrite(f, spec);
+    EXPECT_EQ(f.fs.file("/c/FILES/UTIL/FILES.BBS"), util) << order;
+    EXPECT_EQ(f.fs.file("/c/FILES/EMPTY/FILES.BBS"), empty) << order;
+    EXPECT_EQ(f.fs.file("/c/FILES/UTIL/FILES.BAK"), util) << order;
+  }
+}
+
+}  // namespace
+}  // namespace kv::test
