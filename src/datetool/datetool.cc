@@ -31,6 +31,7 @@ struct Options {
   bool setMode = false;
   bool quiet = false;
   bool help = false;
+  bool version = false;
 };
 
 // A separator character as the text the formats expect.
@@ -45,6 +46,18 @@ bool isFileSpec(Host& host, const std::string& arg) {
 Options parseArguments(Host& host, int argc, const char* const* argv) {
   Options opt;
   if (argc < 2) {
+    opt.help = true;
+    return opt;
+  }
+  // The host's habits: --version anywhere, --help in place of the file
+  // specification (unless a file of that name is meant).
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--version" && !host.exists(argv[i])) {
+      opt.version = true;
+      return opt;
+    }
+  }
+  if (std::string(argv[1]) == "--help" && !host.exists(argv[1])) {
     opt.help = true;
     return opt;
   }
@@ -165,6 +178,11 @@ std::string fileLine(const std::string& name, const FileInfo& info, const Countr
 
 int runQuendril(Host& host, Console& out, int argc, const char* const* argv) {
   const Options opt = parseArguments(host, argc, argv);
+  if (opt.version) {
+    out.write("QUENDRIL 5.9q\n");
+    out.flush();
+    return 0;
+  }
   if (opt.help) {
     showHelp(out);
     out.flush();

@@ -198,11 +198,19 @@ TEST_F(QuendrilTest, NothingMatchesPrintsNothing) {
 TEST_F(QuendrilTest, HelpScreen) {
   EXPECT_EQ(run({}), 1);
   EXPECT_EQ(out_.text, kHelp);
-  for (const char* opt : {"/x", "-?", "/", "-h"}) {
+  for (const char* opt : {"/x", "-?", "/", "-h", "--help"}) {
     EXPECT_EQ(run({"*.zip", "/s", opt, "/q"}), 1) << opt;
     EXPECT_EQ(out_.text, kHelp) << opt;
   }
+  EXPECT_EQ(run({"--help"}), 1);
+  EXPECT_EQ(out_.text, kHelp);
   // Nothing was changed before the help screen ended the program.
+  EXPECT_EQ(fs_.xattr("/files/A.ZIP", platform::kDosAttribName), std::nullopt);
+}
+
+TEST_F(QuendrilTest, VersionPrintsNameAndVersion) {
+  EXPECT_EQ(run({"*.zip", "/s", "--version"}), 0);
+  EXPECT_EQ(out_.text, "QUENDRIL 5.9q\n");
   EXPECT_EQ(fs_.xattr("/files/A.ZIP", platform::kDosAttribName), std::nullopt);
 }
 

@@ -106,7 +106,7 @@ TEST(IdentificationBox, LinesAreFiftyFiveColumnsWide) {
 }
 
 TEST(CommandLine, HelpShowsBoxAndHelpAndEndsWithOne) {
-  for (const char* option : {"/H", "-h", "/?", "-Help"}) {
+  for (const char* option : {"/H", "-h", "/?", "-Help", "--help"}) {
     Session run;
     EXPECT_EQ(run({option}), 1) << option;
     EXPECT_EQ(run.out.text, expectedBox() + kHelp) << option;
@@ -115,6 +115,14 @@ TEST(CommandLine, HelpShowsBoxAndHelpAndEndsWithOne) {
   Session quietThenHelp;
   EXPECT_EQ(quietThenHelp({"/Q", "/H"}), 1);
   EXPECT_EQ(quietThenHelp.out.text, expectedBox() + kHelp);
+}
+
+TEST(CommandLine, VersionPrintsNameAndVersionAndEndsWithZero) {
+  Session run;
+  EXPECT_EQ(run({"/V", "--version"}), 0);
+  EXPECT_EQ(run.out.text, "KORVENTA 5.9q\n");
+  EXPECT_EQ(run.err.text, "");
+  EXPECT_FALSE(run.fs.has("/KORVENTA.CFG"));
 }
 
 TEST(CommandLine, HelpThenQuietRunsQuietly) {

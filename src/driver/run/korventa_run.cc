@@ -5,6 +5,7 @@
 #include <cctype>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "areas/areas.h"
 #include "collect/collect.h"
@@ -45,6 +46,11 @@ void showHelp(RunContext& ctx) {
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void takeArgument(RunSettings& s, const char* arg) {
+  // The host's habit: --help asks for the help screen, never for a run.
+  if (std::string_view(arg) == "--help") {
+    s.progressLevel = 'H';
+    return;
+  }
   if (arg[0] == '@') {
     std::string name(arg + 1);
     for (char& c : name) c = upper(c);
@@ -74,6 +80,12 @@ void readCommandLine(RunContext& ctx, int argc, const char* const* argv) {
   RunSettings& s = ctx.settings;
   s.countryInfo = ctx.host.country();
   ctx.refreshTimeText();
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--version") {
+      ctx.out.printf("%s %c.%c%c\n", kProgramName, kVersionMajor, kVersionMinor, kVersionRevision);
+      endRun(0);
+    }
+  }
   for (int i = 1; i < argc; ++i) takeArgument(s, argv[i]);
   if (s.progressLevel != 'Q') showIdentification(ctx);
   if (s.progressLevel == 'H') {
