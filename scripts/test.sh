@@ -12,3 +12,28 @@ fi
 cmake -S . -B build -DKORVENTA_WERROR=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+# Install into a staging directory and run the installed programs' help.
+stage="$(mktemp -d)"
+trap 'rm -rf "$stage"' EXIT
+cmake --install build --prefix "$stage" >/dev/null
+for f in bin/korventa bin/korventa16 bin/quendril share/man/man1/korventa.1 \
+         share/man/man1/quendril.1 share/doc/korventa/manual.md \
+         share/korventa/KORVENTA.CFG; do
+  [ -e "$stage/$f" ] || { echo "test.sh: $f was not installed" >&2; exit 1; }
+done
+rc=0
+help="$("$stage/bin/korventa" /H)" || rc=$?
+if [ "$rc" -ne 1 ] || ! grep -qF 'Syntax:  [drive:][path]KORVENTA  [@filespec]  [/H | /Q | /V]' <<<"$help"; then
+  echo "test.sh: installed korventa /H gave exit code $rc and:" >&2
+  echo "$help" >&2
+  exit 1
+fi
+rc=0
+help="$("$stage/bin/quendril")" || rc=$?
+if [ "$rc" -ne 1 ] || ! grep -qF 'Syntax:  QUENDRIL  filespec [/s] [/q]' <<<"$help"; then
+  echo "test.sh: installed quendril without arguments gave exit code $rc and:" >&2
+  echo "$help" >&2
+  exit 1
+fi
+echo "test.sh: installed programs answer with their help screens"
