@@ -4,8 +4,12 @@
 #include "driver/run/korventa_run.h"
 #include "platform/posix_fs.h"
 
+#include <climits>
+
+// The word size the created-with block shows: the pointer width of this
+// build, or 16 for the build with the 16-bit behaviour.
 #ifndef KORVENTA_WORD_BITS
-#define KORVENTA_WORD_BITS 64
+#define KORVENTA_WORD_BITS (static_cast<int>(sizeof(void*)) * CHAR_BIT)
 #endif
 
 int main(int argc, char** argv) {

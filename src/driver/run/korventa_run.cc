@@ -164,6 +164,10 @@ int runKorventa(RunContext& ctx, int argc, const char* const* argv) {
     return 0;
   } catch (const RunExit& e) {
     return e.code;
+  } catch (const std::bad_alloc&) {
+    // Memory ran out where no phase caught it (the lists, say).
+    ctx.err.printf("Insufficient memory, %s terminated\n", kProgramName);
+    return 11;
   }
 }
 
