@@ -1,0 +1,468 @@
+// The real program against bad input and failing systems: unreadable
+// directories and description files, an output directory that refuses
+// writes, a full disk, damaged area files, a garbage configuration and
+// description files with huge lines and binary bytes. Each run must end with
+// a clear message and a documented exit code, never a crash or a hang, and
+// no existing FILES.BBS may be lost (with a FIL list the old file may only
+// move to its backup name).
+//
+// Runs that need a file to be unreadable run as an unprivileged user when
+// the tests run as root, since root reads through any permission bits.
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/records.h"
+#include "support/area_dat_builder.h"
+#include "support/process_runner.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+const char kEpoch[] = "1718452800";  // 2024-06-15 12:00:00 UTC
+
+const char kNoArea[] =
+    "Not a single list-area falls withing report criteria, or\n"
+    "no download paths found at all, KORVENTA terminated\n";
+const char kUnsupported[] =
+    "Sorry, C:\\MAX\\AREA.DAT-file has unsupported AREA.DAT format!\n"
+    "KORVENTA 5.9q works only for MAXIMUS CBCS version 2.00 and up!\n";
+
+const char kUtilBbs[] = "A.ZIP  First archive\r\nB.ZIP  Second archive\r\n";
+const char kGamesBbs[] = "G.ZIP  A game\r\n; kept comment\r\n";
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void spit(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// A BBS laid out in a fresh temporary directory: drive C: is <root>/c, the
+// program runs in <root>/run, where the lists go.
+//   C:\MAX\AREA.DAT     areas UTIL and GAMES (privilege Normal)
+//   C:\FILES\UTIL\      A.ZIP, B.ZIP and FILES.BBS
+//   C:\FILES\GAMES\     G.ZIP and FILES.BBS
+//   C:\KORVENTA.CFG     AreaDat, an ALL list, and the lines given
+class BadInputE2e : public ::testing::Test {
+ protected:
+  BadInputE2e() {
+    std::string tmpl = (fs::temp_directory_path() / "kv-e2e-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    root_ = tmpl;
+    fs::create_directories(root_ / "run");
+    spit(c("MAX/AREA.DAT"), test::AreaDatBuilder()
+                                .addArea("UTIL", "C:\\FILES\\UTIL", kPrivNormal, 0, "", "Utilities")
+                                .addArea("GAMES", "C:\\FILES\\GAMES", kPrivNormal, 0, "", "Games")
+                                .bytes());
+    spit(c("FILES/UTIL/A.ZIP"), std::string(1500, 'a'));
+    spit(c("FILES/UTIL/B.ZIP"), std::string(2500, 'b'));
+    spit(c("FILES/UTIL/FILES.BBS"), kUtilBbs);
+    spit(c("FILES/GAMES/G.ZIP"), std::string(700, 'g'));
+    spit(c("FILES/GAMES/FILES.BBS"), kGamesBbs);
+    config("");
+  }
+
+  ~BadInputE2e() override {
+    if (mounted_) ::umount2(root_.c_str(), MNT_DETACH);
+    std::error_code ec;
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::end(it);
+         it.increment(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root_, ec);
+  }
+
+  fs::path c(const std::string& rel) const { return root_ / "c" / rel; }
+  fs::path runDir() const { return root_ / "run"; }
+
+  // The configuration: the area file, an ALL list, then `extra`.
+  void config(const std::string& extra) {
+    spit(c("KORVENTA.CFG"),
+         "AreaDat C:\\MAX\\AREA.DAT\r\nAllFileList Normal/* ALLFILES\r\n" + extra);
+  }
+
+  // The description files as they are now (host path -> bytes).
+  std::map<fs::path, std::string> catalogues() const {
+    std::map<fs::path, std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(root_ / "c"))
+      if (e.is_regular_file() && e.path().filename() == "FILES.BBS") found[e.path()] = slurp(e.path());
+    return found;
+  }
+
+  // Every catalogue of `before` still holds its bytes, under its own name or
+  // (with `backupAllowed`) as FILES.BAK beside it; no temporary file is left.
+  void expectNoCatalogueLost(const std::map<fs::path, std::string>& before, bool backupAllowed) {
+    for (const auto& [path, bytes] : before) {
+      const fs::path bak = fs::path(path).replace_extension(".BAK");
+      const bool kept = fs::is_regular_file(path) && slurp(path) == bytes;
+      const bool backedUp = backupAllowed && fs::is_regular_file(bak) && slurp(bak) == bytes;
+      EXPECT_TRUE(kept || backedUp) << path << " lost its descriptions";
+      EXPECT_TRUE(fs::exists(path)) << path << " is gone";
+    }
+    for (const auto& e : fs::recursive_directory_iterator(root_))
+      EXPECT_EQ(e.path().string().find("$$$"), std::string::npos) << "left behind: " << e.path();
+  }
+
+  // Runs korventa with `args` in <root>/run. With `unprivileged`, a root
+  // caller hands the tree to an ordinary user and runs the program as that
+  // user, so permission bits take effect.
+  test::ProcessResult run(std::vector<std::string> args, bool unprivileged = false) {
+    test::ProcessRun p;
+    p.argv = {KV_BINARY_DIR "/bin/korventa"};
+    p.argv.insert(p.argv.end(), args.begin(), args.end());
+    p.env = {{"OS2_DRIVE_C", (root_ / "c").string()}, {"SOURCE_DATE_EPOCH", kEpoch}};
+    p.cwd = runDir().string();
+    p.timeoutSeconds = 20;
+    if (unprivileged && ::geteuid() == 0) {
+      handTreeTo(kNobody);
+      p.uid = kNobody;
+      p.gid = kNobody;
+    }
+    test::ProcessResult r = runProcess(p);
+    EXPECT_FALSE(r.crashed()) << r.describe();
+    EXPECT_FALSE(r.timedOut) << r.describe();
+    return r;
+  }
+
+  // True when permission bits stop this process's children (not root, or
+  // root able to start the program as another user).
+  bool permissionsBite() {
+    if (::geteuid() != 0) return true;
+    test::ProcessRun p;
+    p.argv = {KV_BINARY_DIR "/bin/korventa", "--version"};
+    p.uid = kNobody;
+    p.gid = kNobody;
+    return !runProcess(p).startFailed && ::chown(root_.c_str(), kNobody, kNobody) == 0;
+  }
+
+  // Mounts a tmpfs of `kb` kilobytes over the whole tree (root only), with
+  // the tree copied into it.
+  bool mountTinyDisk(int kb) {
+    const fs::path saved = root_.string() + ".saved";
+    fs::rename(root_, saved);
+    fs::create_directory(root_);
+    const std::string opts = "size=" + std::to_string(kb) + "k";
+    if (::mount("tmpfs", root_.c_str(), "tmpfs", 0, opts.c_str()) != 0) {
+      fs::remove(root_);
+      fs::rename(saved, root_);
+      return false;
+    }
+    mounted_ = true;
+    fs::copy(saved, root_, fs::copy_options::recursive);
+    fs::remove_all(saved);
+    return true;
+  }
+
+  void fillDisk() {
+    std::ofstream filler(root_ / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 100000 && filler.write(block.data(), block.size()); ++i) {
+    }
+  }
+
+ private:
+  void handTreeTo(uid_t uid) {
+    EXPECT_EQ(::chown(root_.c_str(), uid, uid), 0);
+    for (const auto& e : fs::recursive_directory_iterator(root_))
+      EXPECT_EQ(::lchown(e.path().c_str(), uid, uid), 0) << e.path();
+  }
+
+  fs::path root_;
+  bool mounted_ = false;
+};
+
+// ------------------------------------------------------------- sanity
+
+TEST_F(BadInputE2e, CleanTreeWritesTheListAndRewritesEveryCatalogue) {
+  config("FilFilePath Normal/*\r\n");
+  const auto before = catalogues();
+  test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
+  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.out, "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(fs::is_regular_file(runDir() / "ALLFILES.A~N"));
+  EXPECT_EQ(slurp(c("FILES/UTIL/FILES.BAK")), kUtilBbs);
+  EXPECT_NE(slurp(c("FILES/UTIL/FILES.BBS")).find("A.ZIP        First archive\r\n"), std::string::npos);
+  expectNoCatalogueLost(before, true);
+}
+
+// ------------------------------------------------------------- unreadable input
+
+// A download directory that cannot be searched yields no files, silently;
+// its description file cannot be opened either, which is reported, and the
+// FIL rewrite leaves that file alone.
+TEST_F(BadInputE2e, UnreadableDownloadDirectory) {
+  if (!permissionsBite()) GTEST_SKIP() << "running as root without a way to drop privileges";
+  config("FilFilePath Normal/*\r\n");
+  const auto before = catalogues();
+  fs::permissions(c("FILES/GAMES"), fs::perms::none);
+  test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"}, true);
+  fs::permissions(c("FILES/GAMES"), fs::perms::owner_all);
+  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.err,
+            "\tCould not open inputfile: C:\\FILES\\GAMES\\FILES.BBS, rc=5\n"
+            "\tDescription file not rewritten, it could not be read: C:\\FILES\\GAMES\\FILES.BBS\n");
+  EXPECT_EQ(slurp(runDir() / "ALLFILES.A~N").find("G.ZIP"), std::string::npos);
+  expectNoCatalogueLost(before, true);
+  EXPECT_EQ(slurp(c("FILES/GAMES/FILES.BBS")), kGamesBbs);
+}
+
+// A download path that names a file rather than a directory (no privileges
+// needed to build this one).
+TEST_F(BadInputE2e, DownloadPathThatIsAFile) {
+  config("FilFilePath Normal/*\r\n");
+  fs::remove_all(c("FILES/GAMES"));
+  spit(c("FILES/GAMES"), "not a directory");
+  const auto before = catalogues();
+  test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
+  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.err,
+            "\tCould not open inputfile: C:\\FILES\\GAMES\\FILES.BBS, rc=3\n"
+            "\tCould not open outputfile: C:\\FILES\\GAMES\\FILES.BBS, rc=3\n");
+  EXPECT_EQ(slurp(c("FILES/GAMES")), "not a directory");
+  expectNoCatalogueLost(before, true);
+}
+
+// A description file that cannot be read leaves the area's files
+// undescribed. It is the only copy of those descriptions, so the FIL rewrite
+// must not replace it by a file without them: not in this run, and not in
+// the next, whose backup step would remove the good backup.
+TEST_F(BadInputE2e, UnreadableFilesBbsIsReportedAndNeverReplaced) {
+  if (!permissionsBite()) GTEST_SKIP() << "running as root without a way to drop privileges";
+  config("FilFilePath Hidden/*\r\n");
+  fs::permissions(c("FILES/UTIL/FILES.BBS"), fs::perms::none);
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE("run " + std::to_string(pass));
+    test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"}, true);
+    EXPECT_EQ(r.exitCode, 0) << r.describe();
+    EXPECT_EQ(r.err,
+              "\tCould not open inputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=5\n"
+              "\tDescription file not rewritten, it could not be read: C:\\FILES\\UTIL\\FILES.BBS\n");
+    // The other area is rewritten as usual.
+    if (pass == 1) {
+      EXPECT_EQ(slurp(c("FILES/GAMES/FILES.BAK")), kGamesBbs);
+    }
+  }
+  fs::permissions(c("FILES/UTIL/FILES.BBS"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(slurp(c("FILES/UTIL/FILES.BBS")), kUtilBbs);
+  EXPECT_FALSE(fs::exists(c("FILES/UTIL/FILES.BAK")));
+}
+
+// A FILES.BBS that is a directory cannot be read by anyone (root included):
+// reported, and left where it is rather than moved to the backup name.
+TEST_F(BadInputE2e, FilesBbsThatIsADirectoryIsLeftAlone) {
+  config("FilFilePath Normal/*\r\n");
+  fs::remove(c("FILES/UTIL/FILES.BBS"));
+  spit(c("FILES/UTIL/FILES.BBS/KEEP.TXT"), "inside");
+  test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
+  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.err,
+            "\tCould not open inputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=5\n"
+            "\tDescription file not rewritten, it could not be read: C:\\FILES\\UTIL\\FILES.BBS\n");
+  EXPECT_EQ(slurp(c("FILES/UTIL/FILES.BBS/KEEP.TXT")), "inside");
+  EXPECT_FALSE(fs::exists(c("FILES/UTIL/FILES.BAK")));
+  EXPECT_EQ(slurp(c("FILES/GAMES/FILES.BAK")), kGamesBbs);
+}
+
+// ------------------------------------------------------------- refused writes
+
+TEST_F(BadInputE2e, OutputDirectoryThatRefusesWrites) {
+  if (!permissionsBite()) GTEST_SKIP() << "running as root without a way to drop privileges";
+  config("FilFilePath Normal/*\r\n");
+  const auto before = catalogues();
+  fs::permissions(runDir(), fs::perms::owner_read | fs::perms::owner_exec);
+  test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"}, true);
+  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.err, "\tCould not open outputfile: ALLFILES.A~N, rc=0\n");
+  EXPECT_TRUE(fs::is_empty(runDir()));
+  // The rewrite goes to the download directories and still happens.
+  expectNoCatalogueLost(before, true);
+  EXPECT_EQ(slurp(c("FILES/UTIL/FILES.BAK")), kUtilBbs);
+}
+
+// /dev/full takes the list and the new description file: every write fails
+// with "disk full". The list is reported, the old description file stays.
+TEST_F(BadInputE2e, DiskFullThroughDevFull) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  config("FilFilePath Normal/*\r\n");
+  const auto before = catalogues();
+  fs::create_symlink("/dev/full", runDir() / "ALLFILES.A~N");
+  fs::create_symlink("/dev/full", c("FILES/UTIL/FILES.BBS.$$$"));
+  test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
+  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.err,
+            "\tCould not write outputfile: ALLFILES.A~N, rc=112\n"
+            "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=112\n");
+  EXPECT_EQ(slurp(c("FILES/UTIL/FILES.BBS")), kUtilBbs);
+  EXPECT_FALSE(fs::exists(c("FILES/UTIL/FILES.BAK")));
+  expectNoCatalogueLost(before, true);
+}
+
+// A real file system that is full: every list write and every new
+// description file fails; the old description files are all kept.
+TEST_F(BadInputE2e, DiskFullOnTinyTmpfs) {
+  if (::geteuid() != 0 || !mountTinyDisk(256)) GTEST_SKIP() << "cannot mount a tmpfs here";
+  config("FilFilePath Normal/*\r\n");
+  const auto before = catalogues();
+  fillDisk();
+  test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
+  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.err,
+            "\tCould not write outputfile: ALLFILES.A~N, rc=112\n"
+            "\tCould not write outputfile: C:\\FILES\\GAMES\\FILES.BBS, rc=112\n"
+            "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=112\n");
+  EXPECT_EQ(catalogues(), before);
+  EXPECT_FALSE(fs::exists(c("FILES/UTIL/FILES.BAK")));
+  expectNoCatalogueLost(before, false);
+}
+
+// ------------------------------------------------------------- damaged input
+
+TEST_F(BadInputE2e, AreaFileCutShort) {
+  const std::string full = slurp(c("MAX/AREA.DAT"));
+  struct Case {
+    size_t length;
+    std::string err;
+  };
+  const Case cases[] = {{0, kUnsupported}, {3, kUnsupported}, {4, kUnsupported}, {1119, ""}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE("AREA.DAT of " + std::to_string(k.length) + " bytes");
+    spit(c("MAX/AREA.DAT"), full.substr(0, k.length));
+    test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
+    EXPECT_EQ(r.exitCode, 8) << r.describe();
+    EXPECT_EQ(r.out, kNoArea);
+    EXPECT_EQ(r.err, k.err);
+  }
+}
+
+TEST_F(BadInputE2e, AreaFileMissingOrADirectory) {
+  fs::remove(c("MAX/AREA.DAT"));
+  test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
+  EXPECT_EQ(r.exitCode, 2) << r.describe();
+  EXPECT_EQ(r.err, "\tCould not open inputfile: C:\\MAX\\AREA.DAT, rc=2\n");
+  fs::create_directory(c("MAX/AREA.DAT"));
+  r = run({"/Q", "@C:\\KORVENTA.CFG"});
+  EXPECT_EQ(r.exitCode, 5) << r.describe();
+  EXPECT_EQ(r.err, "\tCould not open inputfile: C:\\MAX\\AREA.DAT, rc=5\n");
+}
+
+// An '@' argument naming nothing, a missing file, an unmapped drive or a
+// 300-character name: the configuration is reported missing, the run goes on
+// with the defaults and ends at the missing default area file (code 2).
+TEST_F(BadInputE2e, ConfigurationArgumentNamingNothing) {
+  const std::string longName(300, 'A');
+  struct Case {
+    std::string arg;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"@", "\tCould not open inputfile: , rc=2\n"},
+      {"@C:\\NOPE.CFG", "\tCould not open inputfile: C:\\NOPE.CFG, rc=2\n"},
+      {"@D:\\KORVENTA.CFG",
+       "Drive D: is not mapped; set OS2_DRIVE_D to its directory\n"
+       "\tCould not open inputfile: D:\\KORVENTA.CFG, rc=2\n"},
+      {"@C:\\FILES", "\tCould not open inputfile: C:\\FILES, rc=2\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.arg);
+    test::ProcessResult r = run({"/Q", k.arg});
+    EXPECT_EQ(r.exitCode, 2) << r.describe();
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, k.err + "\tCould not open inputfile: AREA.DAT, rc=2\n");
+  }
+  test::ProcessResult r = run({"/Q", "@" + longName});
+  EXPECT_EQ(r.exitCode, 2) << r.describe();
+  EXPECT_NE(r.err.find("\tCould not open inputfile: AAAA"), std::string::npos) << r.err;
+}
+
+// Every keyword with no parameter, with 300 characters and with binary
+// bytes: the missing parameters are reported, nothing crashes, and the run
+// ends with a documented code without losing a catalogue.
+TEST_F(BadInputE2e, ConfigurationOfGarbage) {
+  const char* keywords[] = {"AllFileList", "AreaDat",     "AreaEXclude", "AreaINclude", "AreaOrder",
+                            "AVAstrip",    "BbsFileList", "BottomLine",  "DupFileList", "EmiFileList",
+                            "FileEXclude", "FilFilePath", "GblFileList", "IpfFileList", "Ip2FileList",
+                            "NewFileList", "NonDupEXT",   "OKFileList",  "NotFoundDesc", "OfflineDesc",
+                            "OrpFileList", "OrphanDesc",  "PreTitle",    "SubTitle",    "Title",
+                            "Areagroup"};
+  std::string binary;
+  for (int b = 1; b < 256; ++b)
+    if (b != '\n' && b != '\r' && b != 0x1a) binary += static_cast<char>(b);
+  const std::string longValue = std::string(150, 'X') + " /" + std::string(148, '9');
+  std::string cfg, expectedErr;
+  for (const char* k : keywords) {
+    cfg += std::string(k) + "\r\n";
+    expectedErr += "Unknown keyword or missing parameter value in:\a\n\t" + std::string(k) + "\n" +
+                   std::string(50 - std::strlen(k) - 1, ' ') + "\n";
+  }
+  for (const char* k : keywords) {
+    if (std::string(k) == "AreaDat") continue;  // would replace the area file
+    cfg += std::string(k) + " " + longValue + "\r\n" + k + " " + binary + "\r\n";
+  }
+  config(cfg);
+  const auto before = catalogues();
+  test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
+  EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 8 || r.exitCode == 10) << r.describe();
+  EXPECT_EQ(r.err.substr(0, expectedErr.size()), expectedErr);
+  expectNoCatalogueLost(before, true);
+
+  // A garbage area file name is reported with its return code as exit code.
+  config("AreaDat " + binary.substr(0, 60) + "\r\n");
+  r = run({"/Q", "@C:\\KORVENTA.CFG"});
+  EXPECT_GT(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.err.rfind("\tCould not open inputfile: ", 0), 0u) << r.err;
+  config("AreaDat C:\\" + longValue + "\r\n");
+  r = run({"/Q", "@C:\\KORVENTA.CFG"});
+  EXPECT_GT(r.exitCode, 0) << r.describe();
+  EXPECT_NE(r.err.find("\tCould not open inputfile: C:\\XXX"), std::string::npos) << r.err;
+  expectNoCatalogueLost(before, true);
+}
+
+// Description lines of a megabyte and every byte value: read without a
+// crash, rewritten, and the old file kept as the backup.
+TEST_F(BadInputE2e, FilesBbsWithHugeLinesAndBinaryData) {
+  std::string binary;
+  for (int b = 0; b < 256; ++b)
+    if (b != '\n' && b != 0x1a) binary += static_cast<char>(b);
+  const std::string bbs = "A.ZIP  " + std::string(1 << 20, 'd') + "\r\n" + std::string(1 << 20, 'w') +
+                          "\r\n" + "B.ZIP " + binary.substr(1) + "\r\n" + binary + "\r\n" + "\x10" "Z\r\n";
+  spit(c("FILES/UTIL/FILES.BBS"), bbs);
+  config("FileEXclude FILES.*\r\nFilFilePath Hidden/*\r\nOrpFileList Sysop/*\r\n"
+         "DupFileList Sysop/*\r\n");
+  const auto before = catalogues();
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE("run " + std::to_string(pass));
+    test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
+    EXPECT_EQ(r.exitCode, 0) << r.describe();
+    EXPECT_EQ(r.err, "");
+  }
+  // Both described files are kept, and the second run read the first one's
+  // file back into the same file (its backup).
+  const std::string rewritten = slurp(c("FILES/UTIL/FILES.BBS"));
+  EXPECT_NE(rewritten.find("A.ZIP        dddd"), std::string::npos);
+  EXPECT_NE(rewritten.find("B.ZIP        \x01\x02"), std::string::npos);
+  EXPECT_TRUE(slurp(c("FILES/UTIL/FILES.BAK")) == rewritten) << "second rewrite differs from the first";
+}
+
+}  // namespace
+}  // namespace kv
