@@ -1,6 +1,7 @@
 // The FILES.BBS reader: privilege lines, file lines with their continuation
 // lines and flag words, and comment lines, merged into the collection.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <new>
@@ -27,6 +28,54 @@ constexpr size_t kFileName = 12;
 constexpr uint16_t kFirstFileLine = 8;       // the counter at a file line is at least this
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when `col` (15 bytes) is the size-and-date column of a file that was
+// present: "%4lu%c " with unit K or M, an 8-character date text with one
+// separator used twice, and a new mark.
+bool isSizeDateColumn(const char* col) {
+  int i = 0;
+  while (i < 3 && col[i] == ' ') ++i;
+  for (int k = i; k < 4; ++k)
+    if (!isDigit(col[k])) return false;
+  if ((col[4] != 'K' && col[4] != 'M') || col[5] != ' ') return false;
+  const char* date = col + 6;  // "%2u" sep "%02u" sep "%02u"
+  const char sep = date[2];
+  if ((date[0] != ' ' && !isDigit(date[0])) || !isDigit(date[1])) return false;
+  if (sep == ' ' || isDigit(sep) || sep != date[5]) return false;
+  if (!isDigit(date[3]) || !isDigit(date[4]) || !isDigit(date[6]) || !isDigit(date[7]))
+    return false;
+  const char mark = col[14];
+  return mark == ' ' || mark == '*' || mark == '+' || mark == '-';
+}
+
+// A rewritten description file in long form puts the size-and-date column
+// (or the offline text right-aligned in its 15 places) between a file's name
+// and its flag words and description, in fixed places: two blanks after the
+// name padded to 12 characters, or three blanks after a name with a path.
+// The column is what the list shows anyway, not part of the description, so
+// a file line whose name word ends at `nameEnd` skips it: the result is
+// where the description starts, or `nameEnd` when the line has no column.
+size_t skipLongFormColumn(const std::string& line, size_t nameEnd, bool withPath,
+                          const char* offlineDesc) {
+  const size_t start = withPath ? nameEnd + 3 : 14;
+  if (!withPath && nameEnd > 12) return nameEnd;
+  for (size_t i = nameEnd; i < start; ++i)
+    if (i >= line.size() || line[i] != ' ') return nameEnd;
+  char offline[32];
+  std::snprintf(offline, sizeof offline, "%15s", offlineDesc);
+  size_t width = 0;
+  if (line.compare(start, std::strlen(offline), offline) == 0)
+    width = std::strlen(offline);
+  else if (line.size() >= start + 15 && isSizeDateColumn(line.c_str() + start))
+    width = 15;
+  else
+    return nameEnd;
+  // The writer always puts a blank after the column.
+  if (line.size() <= start + width || line[start + width] != ' ') return nameEnd;
+  return start + width;
+}
 
 // End of a line's text: its first carriage return or line feed.
 size_t textEnd(const std::string& s, size_t from) {
@@ -78,6 +127,7 @@ class Reader {
   const char* lastDirectory_ = nullptr;
   std::vector<FileEntry*> newEntries_;  // what merge() returns, reused per line
   NameWord word_;                        // the current file line's name word
+  bool sawGeneratedLine_ = false;        // a header line of a rewritten file was read
 };
 
 bool Reader::readLine(size_t buffer) {
@@ -148,6 +198,10 @@ void Reader::fileLine() {
     return;
   }
 
+  // Only a file this program rewrote (its header lines carry the generated-
+  // line prefix) can hold the long form's column.
+  if (sawGeneratedLine_)
+    pos = skipLongFormColumn(line_, pos, word.directoryLength > 0, ctx_.settings.offlineDesc);
   std::string text = gatherDescription(pos);
 
   // Flag words: a leading word that starts with '/' is dropped; a B or T as
@@ -310,6 +364,7 @@ void Reader::lookUpPath(FileEntry& e, const NameWord& word) {
 void Reader::commentLine() {
   const bool generated =
       line_.size() >= 3 && std::memcmp(line_.data(), kGeneratedLinePrefix, 3) == 0;
+  if (generated) sawGeneratedLine_ = true;
   if (ctx_.settings.keepOrderNeeded == 'K' && counter_ > kFirstFileLine && !generated) {
     try {
       commentTexts_.emplace_back(line_, 0, std::min(textEnd(line_, 0), kCommentText));
@@ -397,6 +452,9 @@ int32_t readDescriptions(RunContext& ctx, AreaEntry& area, DirectoryRegion& regi
   const int rc = ctx.host.readFile(fileName, data);
   if (rc != platform::kRcOk) {
     ctx.err.printf("\tCould not open inputfile: %s, rc=%d\n", fileName.c_str(), rc);
+    if (rc != platform::kRcFileNotFound && rc != platform::kRcPathNotFound &&
+        rc != platform::kRcInvalidDrive)
+      area.descriptionUnreadable = true;
     return 0;
   }
   Reader reader(ctx, area, region, std::move(data));

@@ -109,6 +109,9 @@ struct AreaEntry {
   char description[80] = {};
   // Scratch for the entry sort: the area's rank in the area order.
   int32_t sortRank = 0;
+  // The area's description file exists but could not be read: it may hold
+  // the only copy of the descriptions, so it is never replaced.
+  bool descriptionUnreadable = false;
 };
 
 inline constexpr uint8_t kFlagB = 0x01;

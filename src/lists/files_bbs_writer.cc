@@ -200,6 +200,12 @@ class FilesBbsWriter {
       ctx_.out.write(".");
       ctx_.out.flush();
     }
+    // A description file that could not be read is not replaced by one
+    // without its descriptions (nor, in the next run, its backup by that).
+    if (area.descriptionUnreadable && s_.filesBbsDir[0] == '\0') {
+      ctx_.err.printf("\tDescription file not rewritten, it could not be read: %s\n", paths.output.c_str());
+      return;
+    }
     auto file = std::make_unique<NewDescriptionFile>(ctx_, std::move(paths));
     if (!file->open()) return;
     file_ = std::move(file);

@@ -58,8 +58,6 @@ TEST(FilesBbsRoundTrip, RewritingARewrittenFileChangesNoByte) {
     ListSpec spec = defaultListSpec(kFil);
     spec.privilege = kPrivSysop;
     spec.sortOrder = order;
-    // The long form (/L) is left out: its size-and-date column reads back
-    // as part of the description.
 
     collectAndRewrite(f, spec);
     const std::string util = f.fs.file("/c/FILES/UTIL/FILES.BBS");
@@ -75,6 +73,60 @@ TEST(FilesBbsRoundTrip, RewritingARewrittenFileChangesNoByte) {
     EXPECT_EQ(f.fs.file("/c/FILES/EMPTY/FILES.BBS"), empty) << order;
     EXPECT_EQ(f.fs.file("/c/FILES/UTIL/FILES.BAK"), util) << order;
   }
+}
+
+// The long form (/L) puts the size-and-date column between name and
+// description. Read back, the column is recognised and skipped, so neither
+// the description nor the flag words behind it change, offline entries
+// included, and a second rewrite gives the same bytes.
+TEST(FilesBbsRoundTrip, LongFormColumnIsNotReadAsDescription) {
+  for (char order : {'K', 'A'}) {
+    HostFixture f;
+    for (const char* name : {"A.ZIP", "BIGGER.ZIP"})
+      f.fs.addFile(std::string("/c/FILES/UTIL/") + name, std::string(1535, 'x'));
+    f.fs.addFile("/c/CD/DISK1/ON.ISO", std::string(2048, 'i'));
+    f.fs.addDir("/c/FILES/EMPTY");
+    f.fs.addFile("/c/FILES/UTIL/FILES.BBS",
+                 "A.ZIP /b First file\r\n"
+                 "BIGGER.ZIP Second file\r\n"
+                 "C:\\CD\\DISK1\\ON.ISO /t On the CD\r\n"
+                 "GONE.ZIP Offline file\r\n"
+                 "NODESC.ZIP\r\n");
+    ListSpec spec = defaultListSpec(kFil);
+    spec.privilege = kPrivSysop;
+    spec.sortOrder = order;
+    spec.longForm = 'L';
+
+    collectAndRewrite(f, spec);
+    const std::string util = f.fs.file("/c/FILES/UTIL/FILES.BBS");
+    EXPECT_NE(util.find("\r\nA.ZIP            2K  1-15-24  /b First file\r\n"), std::string::npos)
+        << order << "\n" << util;
+    EXPECT_NE(util.find("\r\nGONE.ZIP       -- OFFLINE --  Offline file\r\n"), std::string::npos)
+        << order;
+    EXPECT_NE(util.find("\r\nC:\\CD\\DISK1\\ON.ISO      2K  1-15-24  /t On the CD\r\n"),
+              std::string::npos)
+        << order;
+
+    collectAndRewrite(f, spec);
+    EXPECT_EQ(f.fs.file("/c/FILES/UTIL/FILES.BBS"), util) << order;
+    collectAndRewrite(f, spec);
+    EXPECT_EQ(f.fs.file("/c/FILES/UTIL/FILES.BBS"), util) << order;
+  }
+}
+
+// Only a rewritten file (one with the generated header) is read that way: in
+// a description file of the sysop's own, text in the column's place stays
+// part of the description.
+TEST(FilesBbsRoundTrip, ColumnLikeTextOfAHandWrittenFileIsKept) {
+  HostFixture f;
+  f.fs.addFile("/c/FILES/UTIL/A.ZIP", std::string(1535, 'x'));
+  f.fs.addFile("/c/FILES/UTIL/FILES.BBS", "A.ZIP            2K  1-15-24  /b First file\r\n");
+  ListSpec spec = defaultListSpec(kFil);
+  spec.privilege = kPrivSysop;
+  collectAndRewrite(f, spec);
+  EXPECT_NE(f.fs.file("/c/FILES/UTIL/FILES.BBS")
+                .find("\r\nA.ZIP        2K  1-15-24  /b First file\r\n"),
+            std::string::npos);
 }
 
 }  // namespace
