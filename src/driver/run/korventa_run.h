@@ -8,7 +8,7 @@
 namespace kv {
 
 // Runs KORVENTA with the given arguments and returns the exit code (every
-// exit the design names, RunExit included, comes back as a return value).
+// exit of the program, RunExit included, comes back as a return value).
 int runKorventa(RunContext& ctx, int argc, const char* const* argv);
 
 using ListWriter = void (*)(RunContext&, ListSpec&);
