@@ -114,11 +114,14 @@ def main():
                     str(os.cpu_count()), "--target", "korventa", "mkbbs", "benchfloor"],
                    check=True, stdout=subprocess.DEVNULL)
     rows = [measure(a.work, int(s), a.runs) for s in a.sizes.split(",")]
+    # The ratio is of wall times; the CPU columns show how much of it was the
+    # program's own work when other processes compete for the cores.
     print(f"{'files':>8} {'wall s':>8} {'cpu s':>8} {'peak MB':>8} {'floor s':>8} "
-          f"{'ratio':>6} {'out MB':>7}")
+          f"{'ratio':>6} {'floor cpu':>9} {'cpu ratio':>9} {'out MB':>7}")
     for r in rows:
         print(f"{r['size']:>8} {r['wall']:>8.2f} {r['cpu']:>8.2f} {r['rss']:>8.1f} "
-              f"{r['fwall']:>8.2f} {r['wall'] / r['fwall']:>6.2f} {r['written'] / 1e6:>7.1f}")
+              f"{r['fwall']:>8.2f} {r['wall'] / r['fwall']:>6.2f} {r['fcpu']:>9.2f} "
+              f"{r['cpu'] / r['fcpu']:>9.2f} {r['written'] / 1e6:>7.1f}")
     by = {r["size"]: r for r in rows}
     if 200000 in by and 800000 in by:
         print(f"800,000 / 200,000 files: {by[800000]['wall'] / by[200000]['wall']:.2f} x")

@@ -13,6 +13,14 @@ cmake -S . -B build -DKORVENTA_WERROR=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
+# The same suite under AddressSanitizer and UBSan (leaks included). Debug
+# keeps the build quick and spares GCC's optimiser false alarms under -Werror.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVENTA_SANITIZE=ON -DKORVENTA_WERROR=ON
+cmake --build build-asan -j"$(nproc)"
+ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+
 # Install into a staging directory and run the installed programs' help.
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT

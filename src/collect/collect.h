@@ -45,6 +45,17 @@ size_t patternCells(size_t count, const char* pattern, unsigned char* cells);
 // ends a name or a pattern.
 int fileNameMatch(const char* name, const char* pattern);
 
+// A name or a pattern in its 11 cells (base, then extension), for matching
+// one pattern against many names without taking them apart each time.
+struct Cells {
+  unsigned char c[kBaseCells + kExtCells];
+};
+Cells nameCellsOf(const char* name);
+Cells patternCellsOf(const char* pattern);
+// fileNameMatch on cells: matchCells(nameCellsOf(n), patternCellsOf(p)) is
+// fileNameMatch(n, p).
+int matchCells(const Cells& name, const Cells& pattern);
+
 // True when `name` matches one of settings.fileExcludes.
 bool isExcluded(const RunSettings& settings, const char* name);
 

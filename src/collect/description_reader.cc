@@ -79,8 +79,9 @@ size_t skipLongFormColumn(const std::string& line, size_t nameEnd, bool withPath
 
 // End of a line's text: its first carriage return or line feed.
 size_t textEnd(const std::string& s, size_t from) {
-  const size_t e = s.find_first_of("\r\n", from);
-  return e == std::string::npos ? s.size() : e;
+  for (size_t i = from; i < s.size(); ++i)
+    if (s[i] == '\r' || s[i] == '\n') return i;
+  return s.size();
 }
 
 struct NameWord {
@@ -119,6 +120,7 @@ class Reader {
   uint16_t counter_ = 0;
   Privilege current_;
   std::vector<FileEntry*> search_;
+  std::vector<Cells> searchCells_;  // the names of search_ in cell form
   int32_t added_ = 0;
   // Kept comment lines hold their text here until the end of the file, when
   // consecutive lines are joined and every text is stored once.
@@ -133,8 +135,10 @@ class Reader {
 bool Reader::readLine(size_t buffer) {
   haveLine_ = stream_.getLine(line_, buffer);
   // As C text handling sees it, a NUL byte ends the line's text.
-  const size_t nul = line_.find('\0');
-  if (nul != std::string::npos) line_.resize(nul);
+  if (stream_.holdsNul()) {
+    const size_t nul = line_.find('\0');
+    if (nul != std::string::npos) line_.resize(nul);
+  }
   return haveLine_;
 }
 
@@ -152,6 +156,12 @@ void Reader::buildSearchArray() {
   std::stable_sort(search_.begin(), search_.end(), [&s](const FileEntry* a, const FileEntry* b) {
     return sorting::compareEntries(s, sorting::FileOrder::kExactNameThenArea, *a, *b) < 0;
   });
+  try {
+    searchCells_.reserve(n);
+  } catch (const std::bad_alloc&) {
+    outOfMemory(ctx_.err, 11);
+  }
+  for (const FileEntry* e : search_) searchCells_.push_back(nameCellsOf(e->name));
 }
 
 int32_t Reader::run() {
@@ -168,6 +178,7 @@ int32_t Reader::run() {
       commentLine();
   }
   search_ = {};
+  searchCells_ = {};
   return added_ - joinComments();
 }
 
@@ -282,11 +293,12 @@ const std::vector<FileEntry*>& Reader::merge(const char* name, const char* descr
   std::vector<FileEntry*>& copies = newEntries_;
   copies.clear();
   const long n = static_cast<long>(search_.size());
+  const Cells pattern = patternCellsOf(name);
   long low = 0, high = n - 1, middle = 0;
   int found = 1;
   while (low <= high) {
     middle = (low + high) / 2;
-    found = fileNameMatch(search_[middle]->name, name);
+    found = matchCells(searchCells_[static_cast<size_t>(middle)], pattern);
     if (found < 0)
       low = middle + 1;
     else if (found > 0)
@@ -330,10 +342,9 @@ const std::vector<FileEntry*>& Reader::merge(const char* name, const char* descr
     copy->arrivalTime = x->arrivalTime;
     copies.push_back(copy);
   };
-  for (long i = middle; i >= 0 && fileNameMatch(search_[i]->name, name) == 0; --i)
-    visit(search_[i]);
-  for (long i = middle + 1; i < n && fileNameMatch(search_[i]->name, name) == 0; ++i)
-    visit(search_[i]);
+  auto matches = [&](long i) { return matchCells(searchCells_[static_cast<size_t>(i)], pattern) == 0; };
+  for (long i = middle; i >= 0 && matches(i); --i) visit(search_[i]);
+  for (long i = middle + 1; i < n && matches(i); ++i) visit(search_[i]);
   return copies;
 }
 

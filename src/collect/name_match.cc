@@ -52,18 +52,30 @@ size_t patternCells(size_t count, const char* pattern, unsigned char* cells) {
   return used;
 }
 
-int fileNameMatch(const char* name, const char* pattern) {
-  unsigned char n[kBaseCells + kExtCells];
-  unsigned char p[kBaseCells + kExtCells];
-  size_t used = nameCells(kBaseCells, name, n);
-  nameCells(kExtCells, extensionPart(name, used), n + kBaseCells);
-  used = patternCells(kBaseCells, pattern, p);
-  patternCells(kExtCells, extensionPart(pattern, used), p + kBaseCells);
+Cells nameCellsOf(const char* name) {
+  Cells n;
+  const size_t used = nameCells(kBaseCells, name, n.c);
+  nameCells(kExtCells, extensionPart(name, used), n.c + kBaseCells);
+  return n;
+}
+
+Cells patternCellsOf(const char* pattern) {
+  Cells p;
+  const size_t used = patternCells(kBaseCells, pattern, p.c);
+  patternCells(kExtCells, extensionPart(pattern, used), p.c + kBaseCells);
+  return p;
+}
+
+int matchCells(const Cells& name, const Cells& pattern) {
   for (size_t i = 0; i < kBaseCells + kExtCells; ++i) {
-    if (p[i] == kAnyCell || p[i] == n[i]) continue;
-    return static_cast<int>(n[i]) - static_cast<int>(p[i]);
+    if (pattern.c[i] == kAnyCell || pattern.c[i] == name.c[i]) continue;
+    return static_cast<int>(name.c[i]) - static_cast<int>(pattern.c[i]);
   }
   return 0;
+}
+
+int fileNameMatch(const char* name, const char* pattern) {
+  return matchCells(nameCellsOf(name), patternCellsOf(pattern));
 }
 
 bool isExcluded(const RunSettings& settings, const char* name) {

@@ -1,17 +1,27 @@
 #include "ipf/ipf.h"
 
+#include <algorithm>
+
 namespace kv::ipf {
 
 std::string escapeIpf(const std::string& text) {
   std::string out;
   out.reserve(text.size() < kEscapeCut ? text.size() + 16 : kEscapeCut + 8);
-  for (char c : text) {
-    if (out.size() >= kEscapeCut) break;
-    switch (c) {
+  // Runs of plain characters are copied at once; the cut is checked before
+  // every character, so a symbol that starts below it is written whole.
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n && out.size() < kEscapeCut) {
+    const size_t limit = std::min(n, i + (kEscapeCut - out.size()));
+    size_t j = i;
+    while (j < limit && text[j] != ':' && text[j] != '&' && text[j] != '`') ++j;
+    out.append(text, i, j - i);
+    i = j;
+    if (i == limit) continue;  // the end of the text, or the cut
+    switch (text[i++]) {
       case ':': out += "&colon."; break;
       case '&': out += "&amp."; break;
-      case '`': out += "&rbl."; break;
-      default: out += c; break;
+      default: out += "&rbl."; break;
     }
   }
   return out;
@@ -19,6 +29,7 @@ std::string escapeIpf(const std::string& text) {
 
 std::string cutEscaped(const std::string& escaped, size_t width) {
   if (escaped.size() <= width) return escaped;
+  if (width == 0) return {};
   size_t cut = width;
   // Every '&' of an escaped text opens a symbol that ends with '.'; a cut
   // inside one would leave a broken symbol, so the whole symbol goes.

@@ -24,15 +24,32 @@ sorting::SelectionClock selectionClock(const RunContext& ctx) {
 
 // ---------------------------------------------------------------- dates, times, sizes
 
+namespace {
+
+// "%2u" and "%02u" of a number below 100.
+char* twoDigits(char* p, unsigned v, char pad) {
+  *p++ = v >= 10 ? static_cast<char>('0' + v / 10) : pad;
+  *p++ = static_cast<char>('0' + v % 10);
+  return p;
+}
+
+}  // namespace
+
+// Written without printf: the lists call these for every entry. The texts
+// end at a NUL separator, as printf's "%c" of one leaves them.
 std::string dateText(const platform::CountryInfo& c, PackedDate d) {
   unsigned day = dateDay(d);
   unsigned month = dateMonth(d);
   unsigned year = (dateYears(d) + 80) % 100;
   unsigned first = c.dateFormat == 0 ? month : day;
   unsigned second = c.dateFormat == 0 ? day : month;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%2u%c%02u%c%02u", first, c.dateSeparator, second,
-                c.dateSeparator, year);
+  char buf[16];
+  char* p = twoDigits(buf, first, ' ');  // "%2u%c%02u%c%02u"
+  *p++ = c.dateSeparator;
+  p = twoDigits(p, second, '0');
+  *p++ = c.dateSeparator;
+  p = twoDigits(p, year, '0');
+  *p = '\0';
   return buf;
 }
 
@@ -44,8 +61,12 @@ std::string timeText(const platform::CountryInfo& c, PackedTime t) {
     suffix = hours >= 12 ? 'p' : 'a';
     if (hours > 12) hours -= 12;
   }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%2u%c%02u%c", hours, c.timeSeparator, minutes, suffix);
+  char buf[16];
+  char* p = twoDigits(buf, hours, ' ');  // "%2u%c%02u%c"
+  *p++ = c.timeSeparator;
+  p = twoDigits(p, minutes, '0');
+  *p++ = suffix;
+  *p = '\0';
   return buf;
 }
 
@@ -65,10 +86,22 @@ std::string sizeDateColumn(const RunContext& ctx, const FileEntry& e) {
     k = (k + 512) / 1024;
     unit = 'M';
   }
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%4" PRIu64 "%c ", k, unit);
-  return buf + dateText(ctx.settings.countryInfo, e.writeDate) +
-         newMark(e, selectionClock(ctx));
+  // "%4llu%c " followed by the date and the new mark.
+  char digits[24];
+  size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + k % 10);
+    k /= 10;
+  } while (k);
+  std::string column;
+  column.reserve(16);
+  if (n < 4) column.append(4 - n, ' ');
+  while (n) column.push_back(digits[--n]);
+  column.push_back(unit);
+  column.push_back(' ');
+  column += dateText(ctx.settings.countryInfo, e.writeDate);
+  column.push_back(newMark(e, selectionClock(ctx)));
+  return column;
 }
 
 // ---------------------------------------------------------------- rule lines, text lines
@@ -137,11 +170,11 @@ Segment wrapSegment(const char* text, int width) {
   if (!text) return seg;
   while (isBlank(*text)) ++text;
   seg.start = text;
-  size_t len = 0;
-  while (!endsText(text[len])) ++len;
-  if (len == 0) return seg;
-
   size_t n = width < 1 ? 1 : static_cast<size_t>(width);
+  // Only the first n + 1 characters decide the segment.
+  size_t len = 0;
+  while (len <= n && !endsText(text[len])) ++len;
+  if (len == 0) return seg;
   if (n > len) n = len;
   if (n < len && !isBlank(text[n]) && !endsText(text[n])) {
     if (isBlank(text[n - 1])) {
@@ -160,6 +193,19 @@ Segment wrapSegment(const char* text, int width) {
   return seg;
 }
 
+namespace {
+
+constexpr int kPlainIndent = 4096;  // wider indents are left to printf
+
+// "%-.*s\n": at most n characters of the text, up to its end.
+void writeLine(OutFile& out, const char* text, size_t n) {
+  out.write(text, strnlen(text, n));
+  out.put('\n');
+}
+
+}  // namespace
+
+// Written without the formatter: every entry of most lists comes through here.
 void writeDescription(OutFile& out, const char* text, int w1, int w2, const ListSpec& spec) {
   Segment seg = wrapSegment(text, w1);
   if (seg.length == 0) {
@@ -170,14 +216,23 @@ void writeDescription(OutFile& out, const char* text, int w1, int w2, const List
     size_t whole = std::strlen(text);
     size_t n = w1 < 0 ? 0 : static_cast<size_t>(w1);
     if (whole < n) n = whole;
-    out.printf("%-.*s\n", static_cast<int>(n), seg.start);
+    writeLine(out, seg.start, n);
     return;
   }
-  out.printf("%-.*s\n", static_cast<int>(seg.length), seg.start);
+  writeLine(out, seg.start, seg.length);
+  const int indent = 79 - w2;
+  std::string blanks;
   for (;;) {
     seg = wrapSegment(seg.start + seg.length, w2);
     if (seg.length == 0) break;
-    out.printf("%*s%-.*s\n", 79 - w2, "", static_cast<int>(seg.length), seg.start);
+    if (indent < -kPlainIndent || indent > kPlainIndent) {
+      out.printf("%*s%-.*s\n", indent, "", static_cast<int>(seg.length), seg.start);
+      continue;
+    }
+    // "%*s" of an empty text: as many blanks as the width says, either sign.
+    if (blanks.empty()) blanks.assign(static_cast<size_t>(indent < 0 ? -indent : indent), ' ');
+    out.write(blanks);
+    writeLine(out, seg.start, seg.length);
   }
 }
 

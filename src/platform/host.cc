@@ -67,6 +67,25 @@ bool wholeNumber(const std::string& s, int& out) {
 
 }  // namespace
 
+int HostFs::listDirInfo(const std::string& dir, const std::function<bool(const std::string&)>& want,
+                        const std::string& attribute, std::vector<DirEntryInfo>& out) {
+  out.clear();
+  std::vector<std::string> names;
+  int rc = listDir(dir, names);
+  if (rc) return rc;
+  for (std::string& name : names) {
+    if (!want(name)) continue;
+    DirEntryInfo e;
+    std::string path = join(dir, name);
+    if (stat(path, e.st) != kRcOk) continue;
+    if (e.st.type == HostStat::Type::Regular)
+      e.hasAttribute = getXattr(path, attribute, e.attribute) == kRcOk;
+    e.name = std::move(name);
+    out.push_back(std::move(e));
+  }
+  return kRcOk;
+}
+
 Host::Host(HostFs& fs, const Clock& clock, const Environment& env, Console& err)
     : fs_(fs), clock_(clock), env_(env), err_(err) {
   if (auto c = env_.get("OS2_COUNTRY"); c && !c->empty()) {
@@ -165,15 +184,20 @@ int Host::readFile(const std::string& os2Path, std::string& data) {
 }
 
 FileInfo Host::infoFor(const std::string& hostPath, const HostStat& st) {
+  std::string blob;
+  bool hasBlob = fs_.getXattr(hostPath, kDosAttribName, blob) == kRcOk;
+  return infoFrom(st, hasBlob ? &blob : nullptr);
+}
+
+FileInfo Host::infoFrom(const HostStat& st, const std::string* dosAttrib) {
   FileInfo info;
   info.size = st.size;
-  packLocalTime(st.atime, info.accessDate, info.accessTime);
-  packLocalTime(st.mtime, info.writeDate, info.writeTime);
+  localTimes_.pack(st.atime, info.accessDate, info.accessTime);
+  localTimes_.pack(st.mtime, info.writeDate, info.writeTime);
   std::optional<int64_t> created;
-  std::string blob;
-  if (fs_.getXattr(hostPath, kDosAttribName, blob) == kRcOk) created = dosAttribCreationTime(blob);
+  if (dosAttrib) created = dosAttribCreationTime(*dosAttrib);
   if (!created) created = st.birthTime;
-  if (created) packLocalTime(*created, info.creationDate, info.creationTime);
+  if (created) localTimes_.pack(*created, info.creationDate, info.creationTime);
   return info;
 }
 
@@ -205,29 +229,37 @@ int Host::findFiles(const std::string& os2Pattern, std::vector<FoundFile>& found
   if (rc == kRcOk && dst.type != HostStat::Type::Directory) rc = kRcPathNotFound;
   if (rc == kRcFileNotFound) rc = kRcPathNotFound;
   if (rc) return rc;
-  std::vector<std::string> names;
-  rc = fs_.listDir(dir, names);
+  // One listing with every wanted entry's information, not a stat and an
+  // attribute read by full path per file.
+  std::vector<DirEntryInfo> entries;
+  rc = fs_.listDirInfo(
+      dir,
+      [&pattern](const std::string& name) {
+        return !name.empty() && name[0] != '.' && matchSearchPattern(pattern, name);
+      },
+      kDosAttribName, entries);
   if (rc == kRcFileNotFound) rc = kRcPathNotFound;
   if (rc) return rc;
 
-  for (const std::string& name : names) {
-    if (name.empty() || name[0] == '.' || !matchSearchPattern(pattern, name)) continue;
-    std::string path = join(dir, name);
-    HostStat st;
-    if (fs_.stat(path, st) != kRcOk || st.type != HostStat::Type::Regular) continue;
-    found.push_back(FoundFile{name, infoFor(path, st)});
+  found.reserve(entries.size());
+  for (DirEntryInfo& e : entries) {
+    if (e.st.type != HostStat::Type::Regular) continue;
+    found.push_back(FoundFile{std::move(e.name), infoFrom(e.st, e.hasAttribute ? &e.attribute : nullptr)});
   }
   if (found.empty()) return kRcNoMoreFiles;
-  std::vector<std::pair<std::string, size_t>> keys;
-  keys.reserve(found.size());
-  for (size_t i = 0; i < found.size(); ++i) keys.emplace_back(upperCased(found[i].name), i);
-  std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return found[a.second].name < found[b.second].name;
+  // By the upper-cased names (bytes as unsigned numbers, a shorter name
+  // first), then by the names as spelled.
+  std::vector<std::string> upper(found.size());
+  for (size_t i = 0; i < found.size(); ++i) upper[i] = upperCased(found[i].name);
+  std::vector<size_t> order(found.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&found, &upper](size_t x, size_t y) {
+    if (const int c = upper[x].compare(upper[y])) return c < 0;
+    return found[x].name < found[y].name;
   });
   std::vector<FoundFile> sorted;
   sorted.reserve(found.size());
-  for (const auto& k : keys) sorted.push_back(std::move(found[k.second]));
+  for (size_t k : order) sorted.push_back(std::move(found[k]));
   found = std::move(sorted);
   return kRcOk;
 }

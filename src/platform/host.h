@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/console.h"
@@ -49,6 +50,27 @@ struct FoundFile {
 void packLocalTime(int64_t epochSeconds, uint16_t& date, uint16_t& time);
 // Inverse of packLocalTime (local time), for writing creation dates.
 int64_t unpackLocalTime(uint16_t date, uint16_t time);
+
+// packLocalTime for many moments: remembers the zone's offset from UTC for
+// each hour in which it does not change (both ends of the hour agree), so
+// most moments need no localtime_r; hours with a change, leap seconds and
+// moments far outside the packed range go through packLocalTime itself. The
+// results are packLocalTime's. The zone (TZ) must stay the same for the
+// packer's life.
+class LocalTimePacker {
+ public:
+  void pack(int64_t epochSeconds, uint16_t& date, uint16_t& time);
+
+ private:
+  void packAnew(int64_t epochSeconds, uint16_t& date, uint16_t& time);
+
+  static constexpr int32_t kVaries = INT32_MIN;
+  std::unordered_map<int64_t, int32_t> offsets_;  // hour since 1970 -> seconds, or kVaries
+  // The last moment packed: a file's times are often one and the same.
+  bool haveLast_ = false;
+  int64_t last_ = 0;
+  uint16_t lastDate_ = 0, lastTime_ = 0;
+};
 
 // Wildcard match of OS/2 directory search: case-blind, '*' any run, '?' one
 // character, a final ".*" also matches names without a dot.
@@ -134,6 +156,9 @@ class Host {
   // Sizes and packed times of an existing file; creation from
   // user.DOSATTRIB, else the birth time, else 0/0.
   FileInfo infoFor(const std::string& hostPath, const HostStat& st);
+  // The same from information already read (dosAttrib: the attribute's
+  // value, or null when the file has none).
+  FileInfo infoFrom(const HostStat& st, const std::string* dosAttrib);
 
   HostFs& fs_;
   const Clock& clock_;
@@ -142,6 +167,7 @@ class Host {
   CountryInfo country_;
   SystemInfo system_;
   std::vector<char> reportedDrives_;
+  LocalTimePacker localTimes_;
 };
 
 inline constexpr int kRcNoMoreFiles = 18;

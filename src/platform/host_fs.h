@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,14 @@ struct HostStat {
   int64_t mtime = 0;                 // seconds since 1970-01-01 UTC
   int64_t atime = 0;
   std::optional<int64_t> birthTime;  // when the file system reports one
+};
+
+// One entry of a directory listing with its information (listDirInfo).
+struct DirEntryInfo {
+  std::string name;
+  HostStat st;
+  bool hasAttribute = false;  // regular files only: the attribute asked for exists
+  std::string attribute;      // its value
 };
 
 // A file open for writing; bytes are written unchanged.
@@ -47,6 +56,14 @@ class HostFs {
   virtual int stat(const std::string& path, HostStat& st) = 0;
   // The names in a directory (without "." and ".."), in any order.
   virtual int listDir(const std::string& dir, std::vector<std::string>& names) = 0;
+  // The entries of a directory (without "." and "..") whose names `want`
+  // accepts, in any order, each with its information (as stat) and, for
+  // regular files, the value of the extended attribute `attribute` when it
+  // exists. Entries whose information cannot be read are left out. The
+  // answer is the one listDir, stat and getXattr give; this default asks them
+  // one by one, a file system may answer faster.
+  virtual int listDirInfo(const std::string& dir, const std::function<bool(const std::string&)>& want,
+                          const std::string& attribute, std::vector<DirEntryInfo>& out);
   // The whole content of a regular file.
   virtual int readAll(const std::string& path, std::string& data) = 0;
   // Creates or truncates a file for writing.

@@ -39,7 +39,91 @@ bool wildMatch(const char* p, const char* pe, const char* n, const char* ne) {
   return p == pe;
 }
 
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and
+// back (the civil-date algorithms on 400-year eras).
+int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(int64_t z, int64_t& y, int& m, int& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = yoe + era * 400 + (m <= 2);
+}
+
+// Local time minus UTC at a moment, as localtime_r gives it; false when it
+// gives nothing or the moment is a leap second.
+bool offsetAt(int64_t t, int64_t& offset) {
+  const time_t tt = static_cast<time_t>(t);
+  struct tm tm {};
+  if (!localtime_r(&tt, &tm) || tm.tm_sec > 59) return false;
+  const int64_t local = daysFromCivil(tm.tm_year + int64_t{1900}, tm.tm_mon + 1, tm.tm_mday) * 86400 +
+                        tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+  offset = local - t;
+  return true;
+}
+
 }  // namespace
+
+void LocalTimePacker::pack(int64_t epochSeconds, uint16_t& date, uint16_t& time) {
+  if (haveLast_ && epochSeconds == last_) {
+    date = lastDate_;
+    time = lastTime_;
+    return;
+  }
+  packAnew(epochSeconds, date, time);
+  haveLast_ = true;
+  last_ = epochSeconds;
+  lastDate_ = date;
+  lastTime_ = time;
+}
+
+void LocalTimePacker::packAnew(int64_t epochSeconds, uint16_t& date, uint16_t& time) {
+  // Far outside 1980..2107 the clamps answer; packLocalTime knows them.
+  constexpr int64_t kFrom = 315532800 - 3 * 86400;  // 1979-12-29 UTC
+  constexpr int64_t kTo = 4354819200 + 3 * 86400;   // 2108-01-04 UTC
+  if (epochSeconds < kFrom || epochSeconds > kTo) return packLocalTime(epochSeconds, date, time);
+  const int64_t hour = epochSeconds / 3600;
+  auto it = offsets_.find(hour);
+  if (it == offsets_.end()) {
+    int64_t first = 0, last = 0;
+    int32_t value = kVaries;
+    if (offsetAt(hour * 3600, first) && offsetAt(hour * 3600 + 3599, last) && first == last &&
+        first > -2 * 86400 && first < 2 * 86400)
+      value = static_cast<int32_t>(first);
+    it = offsets_.emplace(hour, value).first;
+  }
+  if (it->second == kVaries) return packLocalTime(epochSeconds, date, time);
+  const int64_t local = epochSeconds + it->second;  // positive in this range
+  const int64_t seconds = local % 86400;
+  int64_t year;
+  int month, day;
+  civilFromDays(local / 86400, year, month, day);
+  if (year < 1980) {
+    date = (1 << 5) | 1;  // 1980-01-01 00:00:00
+    time = 0;
+    return;
+  }
+  if (year > 2107) {
+    date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);  // 2107-12-31 23:59:58
+    time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
+    return;
+  }
+  const int hours = static_cast<int>(seconds / 3600), minutes = static_cast<int>(seconds / 60 % 60);
+  date = static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+  time = static_cast<uint16_t>((hours << 11) | (minutes << 5) | static_cast<int>(seconds % 60 / 2));
+}
 
 std::optional<std::string> Environment::get(const std::string& name) const {
   auto it = vars.find(name);

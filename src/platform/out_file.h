@@ -33,6 +33,7 @@ class OutFile {
 
   std::unique_ptr<HostWriteFile> file_;
   std::string buffer_;
+  std::string formatted_;  // vprintf's text before it is written
   int error_ = 0;
   bool closed_ = false;
 };

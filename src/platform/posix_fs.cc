@@ -5,11 +5,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -76,12 +78,77 @@ int lockRc(int err) {
                                                                  : rcFromErrno(err);
 }
 
+constexpr size_t kSmallAttribute = 256;
+
+// getxattr(2) relative to an open directory: getxattrat(2) where the kernel
+// has it (Linux 6.13 on), else by path. 0 with the value, else an rc.
+class AttributeReader {
+ public:
+  int read(int dirFd, const std::string& dir, const std::string& name, const std::string& attribute,
+           std::string& value, PosixFs& fs) {
+#if defined(__linux__) && defined(__x86_64__)
+    if (!missing_) {
+      char small[kSmallAttribute];
+      struct {
+        uint64_t value;
+        uint32_t size;
+        uint32_t flags;
+      } args{reinterpret_cast<uintptr_t>(small), sizeof small, 0};
+      long n = ::syscall(kGetxattrat, dirFd, name.c_str(), 0, attribute.c_str(), &args, sizeof args);
+      if (n >= 0) {
+        value.assign(small, static_cast<size_t>(n));
+        return kRcOk;
+      }
+      if (errno == ENODATA) return kRcNoAttribute;
+      if (errno == ENOSYS) missing_ = true;
+      // Anything else (a long value, an odd failure): the path call decides.
+    }
+#else
+    (void)dirFd;
+#endif
+    return fs.getXattr(dir.back() == '/' ? dir + name : dir + "/" + name, attribute, value);
+  }
+
+ private:
+  static constexpr long kGetxattrat = 464;
+  bool missing_ = false;
+};
+
 }  // namespace
 
-int PosixFs::stat(const std::string& path, HostStat& st) {
+int PosixFs::listDirInfo(const std::string& dir, const std::function<bool(const std::string&)>& want,
+                         const std::string& attribute, std::vector<DirEntryInfo>& out) {
+  out.clear();
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return lastRc();
+  const int fd = ::dirfd(d);
+  AttributeReader attributes;
+  errno = 0;
+  while (struct dirent* e = ::readdir(d)) {
+    DirEntryInfo info;
+    info.name = e->d_name;
+    if (info.name == "." || info.name == ".." || !want(info.name)) {
+      errno = 0;
+      continue;
+    }
+    if (statAt(fd, e->d_name, info.st) == kRcOk) {
+      if (info.st.type == HostStat::Type::Regular)
+        info.hasAttribute = attributes.read(fd, dir, info.name, attribute, info.attribute, *this) == kRcOk;
+      out.push_back(std::move(info));
+    }
+    errno = 0;
+  }
+  int rc = errno ? lastRc() : kRcOk;
+  ::closedir(d);
+  return rc;
+}
+
+int PosixFs::stat(const std::string& path, HostStat& st) { return statAt(AT_FDCWD, path.c_str(), st); }
+
+int PosixFs::statAt(int dirFd, const char* path, HostStat& st) {
 #ifdef STATX_BTIME
   struct statx sx {};
-  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
+  if (::statx(dirFd, path, 0, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
     st.type = typeOf(sx.stx_mode);
     st.size = sx.stx_size;
     st.mtime = sx.stx_mtime.tv_sec;
@@ -93,7 +160,7 @@ int PosixFs::stat(const std::string& path, HostStat& st) {
   if (errno != ENOSYS) return lastRc();
 #endif
   struct ::stat sb {};
-  if (::stat(path.c_str(), &sb) != 0) return lastRc();
+  if (::fstatat(dirFd, path, &sb, 0) != 0) return lastRc();
   st.type = typeOf(sb.st_mode);
   st.size = static_cast<uint64_t>(sb.st_size);
   st.mtime = sb.st_mtime;
@@ -155,6 +222,15 @@ int PosixFs::remove(const std::string& path) {
 }
 
 int PosixFs::getXattr(const std::string& path, const std::string& name, std::string& value) {
+  // Most values are short: one call into a buffer, sizing only when it is
+  // too small.
+  char small[kSmallAttribute];
+  ssize_t got = ::getxattr(path.c_str(), name.c_str(), small, sizeof small);
+  if (got >= 0) {
+    value.assign(small, static_cast<size_t>(got));
+    return kRcOk;
+  }
+  if (errno != ERANGE) return errno == ENODATA ? kRcNoAttribute : lastRc();
   for (;;) {
     ssize_t n = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
     if (n < 0) break;

@@ -10,6 +10,9 @@ class PosixFs : public HostFs {
  public:
   int stat(const std::string& path, HostStat& st) override;
   int listDir(const std::string& dir, std::vector<std::string>& names) override;
+  // Names relative to the open directory, one attribute read per file.
+  int listDirInfo(const std::string& dir, const std::function<bool(const std::string&)>& want,
+                  const std::string& attribute, std::vector<DirEntryInfo>& out) override;
   int readAll(const std::string& path, std::string& data) override;
   int openWrite(const std::string& path, std::unique_ptr<HostWriteFile>& out) override;
   int rename(const std::string& from, const std::string& to) override;
@@ -20,6 +23,10 @@ class PosixFs : public HostFs {
 
   // uname(): system name and the first two numbers of its release.
   static SystemInfo systemInfo();
+
+ private:
+  // stat relative to an open directory (AT_FDCWD: the current one).
+  int statAt(int dirFd, const char* path, HostStat& st);
 };
 
 }  // namespace kv::platform

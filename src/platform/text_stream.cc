@@ -1,5 +1,7 @@
 #include "platform/text_stream.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace kv::platform {
@@ -7,21 +9,32 @@ namespace kv::platform {
 TextStream::TextStream(std::string data) : data_(std::move(data)) {
   size_t z = data_.find('\x1a');
   end_ = z == std::string::npos ? data_.size() : z;
+  holdsNul_ = std::memchr(data_.data(), '\0', end_) != nullptr;
 }
 
 bool TextStream::getLine(std::string& line, size_t size) {
   line.clear();
   if (pos_ >= end_ || size < 2) return false;
   const size_t room = size - 1;
-  while (pos_ < end_ && line.size() < room) {
-    char c = data_[pos_];
-    if (c == '\r' && pos_ + 1 < end_ && data_[pos_ + 1] == '\n') {
-      ++pos_;  // CR LF reads as LF
-      continue;
-    }
-    line.push_back(c);
-    ++pos_;
-    if (c == '\n') break;
+  const char* d = data_.data();
+  // Only a CR right before an LF is dropped (and takes no room), so one look
+  // for the LF, at most one byte past the room, settles the whole piece.
+  const size_t window = std::min(end_ - pos_, room + 1);
+  const char* lf = static_cast<const char*>(std::memchr(d + pos_, '\n', window));
+  if (!lf) {
+    const size_t take = std::min(end_ - pos_, room);
+    line.assign(d + pos_, take);
+    pos_ += take;
+    return true;
+  }
+  const size_t nl = static_cast<size_t>(lf - d);
+  const size_t literalEnd = (nl > pos_ && d[nl - 1] == '\r') ? nl - 1 : nl;
+  const size_t take = std::min(literalEnd - pos_, room);
+  line.assign(d + pos_, take);
+  pos_ += take;
+  if (take < room) {
+    line.push_back('\n');
+    pos_ = nl + 1;
   }
   return true;
 }

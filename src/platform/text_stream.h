@@ -19,11 +19,14 @@ class TextStream {
   // inside stays in `line`). Returns false at the end of the file.
   bool getLine(std::string& line, size_t size);
   bool atEnd() const { return pos_ >= end_; }
+  // False when no line can hold a NUL byte (the file has none before its end).
+  bool holdsNul() const { return holdsNul_; }
 
  private:
   std::string data_;
   size_t pos_ = 0;
   size_t end_ = 0;
+  bool holdsNul_ = false;
 };
 
 }  // namespace kv::platform

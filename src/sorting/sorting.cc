@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace kv::sorting {
 namespace {
@@ -85,13 +87,15 @@ int compareWith(const Areas& areas, FileOrder order, const FileEntry& a, const F
   return 0;
 }
 
-// Gives every area referred to by entries[first..last] its rank in the area
-// order (equal ranks for areas the order does not tell apart).
-void rankAreas(const RunSettings& s, FileEntry** entries, long first, long last) {
+// Gives every area areaOf(0..n-1) names its rank in the area order (equal
+// ranks for areas the order does not tell apart). True when no two of these
+// areas share a rank.
+template <typename AreaOf>
+bool rankAreas(const RunSettings& s, size_t n, const AreaOf& areaOf) {
   std::vector<AreaEntry*> areas;
-  for (long k = first; k <= last; ++k) entries[k]->area->sortRank = -1;
-  for (long k = first; k <= last; ++k) {
-    AreaEntry* a = entries[k]->area;
+  for (size_t k = 0; k < n; ++k) areaOf(k)->sortRank = -1;
+  for (size_t k = 0; k < n; ++k) {
+    AreaEntry* a = areaOf(k);
     if (a->sortRank == -1) {
       a->sortRank = -2;
       areas.push_back(a);
@@ -101,20 +105,29 @@ void rankAreas(const RunSettings& s, FileEntry** entries, long first, long last)
     return compareAreas(s, *x, *y) < 0;
   });
   int32_t rank = 0;
+  bool distinct = true;
   for (size_t i = 0; i < areas.size(); ++i) {
-    if (i > 0 && compareAreas(s, *areas[i - 1], *areas[i]) != 0) ++rank;
+    if (i > 0) {
+      if (compareAreas(s, *areas[i - 1], *areas[i]) != 0)
+        ++rank;
+      else
+        distinct = false;
+    }
     areas[i]->sortRank = rank;
   }
+  return distinct;
 }
 
-template <typename Compare>
-void quicksort(FileEntry** e, long first, long last, const Compare& cmp) {
+// The designed quicksort: middle pivot (held as a value while elements move),
+// recursion into the shorter part, the longer part by the loop.
+template <typename T, typename Compare>
+void quicksort(T* e, long first, long last, const Compare& cmp) {
   while (last - first >= 1) {
-    const FileEntry* pivot = e[(first + last) / 2];
+    const T pivot = e[(first + last) / 2];
     long i = first, j = last;
     do {
-      while (cmp(*e[i], *pivot) < 0) ++i;
-      while (cmp(*e[j], *pivot) > 0) --j;
+      while (cmp(e[i], pivot) < 0) ++i;
+      while (cmp(e[j], pivot) > 0) --j;
       if (i <= j) {
         std::swap(e[i], e[j]);
         ++i;
@@ -136,9 +149,108 @@ void quicksort(FileEntry** e, long first, long last, const Compare& cmp) {
 template <FileOrder kOrder>
 void sortWithRanks(FileEntry** entries, long first, long last) {
   RankedAreas areas;
-  quicksort(entries, first, last, [&areas](const FileEntry& a, const FileEntry& b) {
-    return compareWith(areas, kOrder, a, b);
+  quicksort(entries, first, last, [&areas](const FileEntry* a, const FileEntry* b) {
+    return compareWith(areas, kOrder, *a, *b);
   });
+}
+
+// ------------------------------------------------------------ keyed sort
+//
+// The same quicksort over a copy of the pointers that carries each entry's
+// sort keys, packed into three words compared in turn as unsigned numbers.
+// The keys are built so that every comparison has the sign the comparator
+// gives, so the sort makes the same moves and leaves the same order; it only
+// stops reaching into the records (and their areas) for every comparison.
+
+struct Keyed {
+  uint64_t k[3];
+  FileEntry* entry;
+};
+
+inline int compareKeyed(const Keyed& a, const Keyed& b) {
+  for (int w = 0; w < 3; ++w)
+    if (a.k[w] != b.k[w]) return a.k[w] < b.k[w] ? -1 : 1;
+  return 0;
+}
+
+// A name of at most 12 characters as two big-endian words (the first 8
+// characters, then 4 in the high half), zero-filled after its end, so that
+// word order is the order of the characters; `fold` maps 'A'..'Z' to lower
+// case as compareNames does.
+void nameWords(const char* name, bool fold, uint64_t& high, uint64_t& low) {
+  unsigned char c[12] = {};
+  for (int i = 0; i < 12 && name[i]; ++i) {
+    unsigned char b = static_cast<unsigned char>(name[i]);
+    c[i] = fold ? lower(b) : b;
+  }
+  high = 0;
+  for (int i = 0; i < 8; ++i) high = (high << 8) | c[i];
+  low = 0;
+  for (int i = 8; i < 12; ++i) low = (low << 8) | c[i];
+  low <<= 32;
+}
+
+// Newer first: the complements of the effective date and time.
+inline uint64_t newestKey(const FileEntry& e) {
+  return (static_cast<uint64_t>(0xffffu - effectiveDate(e)) << 16) | (0xffffu - effectiveTime(e));
+}
+
+// Within an area, entries up to the area's privilege form one group (0);
+// each higher privilege forms its own, in ascending order.
+inline uint64_t privilegeGroupKey(const FileEntry& e) {
+  if (e.privilege <= e.area->privilege) return 0;
+  return static_cast<uint64_t>(static_cast<int32_t>(e.privilege) + 0x8000) + 1;
+}
+
+// The keys of an entry without its area's rank (addRank puts it in).
+void keysFor(FileOrder order, const FileEntry& e, uint64_t (&k)[3]) {
+  uint64_t high = 0, low = 0;
+  if (order != FileOrder::kAreaThenSequence)
+    nameWords(e.name, order != FileOrder::kExactNameThenArea, high, low);
+  switch (order) {
+    case FileOrder::kNewest:
+      k[0] = newestKey(e), k[1] = high, k[2] = low;
+      return;
+    case FileOrder::kNameThenArea:
+    case FileOrder::kExactNameThenArea:
+      k[0] = high, k[1] = low, k[2] = 0;
+      return;
+    case FileOrder::kAreaThenName:
+      k[0] = 0, k[1] = high, k[2] = low;
+      return;
+    case FileOrder::kAreaThenNewest:
+      k[0] = newestKey(e), k[1] = high, k[2] = low;
+      return;
+    case FileOrder::kAreaThenSequence:
+      k[0] = static_cast<uint16_t>(e.sequence), k[1] = 0, k[2] = 0;
+      return;
+    case FileOrder::kAreaThenPrivilegeGroup:
+      k[0] = privilegeGroupKey(e), k[1] = high, k[2] = low;
+      return;
+  }
+}
+
+// The area's rank (at least 0) in its place: after the name for the name
+// orders, before everything else for the area orders.
+void addRank(FileOrder order, int32_t sortRank, uint64_t (&k)[3]) {
+  const uint64_t rank = static_cast<uint32_t>(sortRank);
+  switch (order) {
+    case FileOrder::kNewest:
+      k[2] |= rank;
+      return;
+    case FileOrder::kNameThenArea:
+    case FileOrder::kExactNameThenArea:
+      k[1] |= rank;
+      return;
+    case FileOrder::kAreaThenName:
+      k[0] = rank;
+      return;
+    case FileOrder::kAreaThenNewest:
+    case FileOrder::kAreaThenSequence:
+    case FileOrder::kAreaThenPrivilegeGroup:
+      k[0] |= rank << 32;
+      return;
+  }
 }
 
 }  // namespace
@@ -174,7 +286,29 @@ int compareEntries(const RunSettings& s, FileOrder order, const FileEntry& a, co
 
 void sortEntries(const RunSettings& s, FileEntry** entries, long first, long last, FileOrder order) {
   if (last - first < 1) return;
-  rankAreas(s, entries, first, last);
+  // One pass over the records gathers the keys; ranking, the sort and the
+  // write-back then work on the keyed copy and the small area table.
+  const size_t n = static_cast<size_t>(last - first + 1);
+  std::unique_ptr<Keyed[]> keyed(new Keyed[n]);
+  std::unique_ptr<AreaEntry*[]> areaOf(new AreaEntry*[n]);
+  constexpr size_t kAhead = 16;  // records are scattered: fetch ahead
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(entries[first + static_cast<long>(i + kAhead)]);
+    FileEntry* e = entries[first + static_cast<long>(i)];
+    keyed[i].entry = e;
+    areaOf[i] = e->area;
+    keysFor(order, *e, keyed[i].k);
+  }
+  const bool distinctRanks = rankAreas(s, n, [&areaOf](size_t i) { return areaOf[i]; });
+  // The privilege-group order reads each entry's own area, which the rank
+  // alone does not tell when two areas share a rank: then the comparator
+  // itself decides.
+  if (order != FileOrder::kAreaThenPrivilegeGroup || distinctRanks) {
+    for (size_t i = 0; i < n; ++i) addRank(order, areaOf[i]->sortRank, keyed[i].k);
+    quicksort(keyed.get(), 0, static_cast<long>(n) - 1, compareKeyed);
+    for (size_t i = 0; i < n; ++i) entries[first + static_cast<long>(i)] = keyed[i].entry;
+    return;
+  }
   switch (order) {
     case FileOrder::kNewest: return sortWithRanks<FileOrder::kNewest>(entries, first, last);
     case FileOrder::kNameThenArea: return sortWithRanks<FileOrder::kNameThenArea>(entries, first, last);

@@ -1,6 +1,8 @@
 // The shared formatting operations, each checked against exact texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -57,6 +59,31 @@ TEST(TimeText, TwelveAndTwentyFourHourClocks) {
   }
 }
 
+// Every packed value, against the printf formats the texts are defined by
+// (a NUL separator ends the text, as it ends printf's output string).
+TEST(DateAndTimeText, EveryPackedValueAsPrintfWritesIt) {
+  for (int format : {0, 1, 2}) {
+    for (char sep : {'.', '\0'}) {
+      platform::CountryInfo ci{format, sep, sep, format == 0 ? 0 : 1, 437};
+      for (unsigned v = 0; v <= 0xffff; ++v) {
+        const unsigned day = v & 0x1f, month = (v >> 5) & 0x0f, year = ((v >> 9) + 80) % 100;
+        char want[64];
+        std::snprintf(want, sizeof want, "%2u%c%02u%c%02u", format == 0 ? month : day, sep,
+                      format == 0 ? day : month, sep, year);
+        ASSERT_EQ(dateText(ci, static_cast<PackedDate>(v)), std::string(want)) << v;
+        unsigned hours = v >> 11, minutes = (v >> 5) & 0x3f;
+        char suffix = ' ';
+        if (ci.timeFormat == 0) {
+          suffix = hours >= 12 ? 'p' : 'a';
+          if (hours > 12) hours -= 12;
+        }
+        std::snprintf(want, sizeof want, "%2u%c%02u%c", hours, sep, minutes, suffix);
+        ASSERT_EQ(timeText(ci, static_cast<PackedTime>(v)), std::string(want)) << v;
+      }
+    }
+  }
+}
+
 TEST(NewMark, AgeBoundaries) {
   ListFixture f(1686830400);  // 2023-06-15 12:00 UTC, not a leap year
   struct Case {
@@ -90,6 +117,7 @@ TEST(SizeDateColumn, SizesUnitsAndOffline) {
       {10238976, "9999K  6-01-24+"},
       {10238977, "  10M  6-01-24+"},
       {5ull * 1024 * 1024 * 1024, "5120M  6-01-24+"},  // beyond 32 bits
+      {20ull << 40, "20971520M  6-01-24+"},              // wider than the column
   };
   for (const Case& c : cases) {
     FileEntry e;
@@ -142,6 +170,92 @@ TEST(WrapSegment, Cases) {
     Segment seg = wrapSegment(c.text, c.width);
     EXPECT_EQ(seg.start, c.text + c.skip) << c.text;
     EXPECT_EQ(seg.length, c.length) << c.text;
+  }
+}
+
+// Against the segment rule applied to the whole rest of the text, for every
+// short text of letters, blanks and line ends and every width around it.
+TEST(WrapSegment, EveryShortTextAsTheWholeTextRuleGivesIt) {
+  auto reference = [](const char* text, int width) {
+    Segment seg;
+    while (*text == ' ') ++text;
+    seg.start = text;
+    size_t len = 0;
+    while (text[len] != '\0' && text[len] != '\r' && text[len] != '\n') ++len;
+    if (len == 0) return seg;
+    size_t n = width < 1 ? 1 : static_cast<size_t>(width);
+    if (n > len) n = len;
+    const auto ends = [](char c) { return c == '\0' || c == '\r' || c == '\n'; };
+    if (n < len && text[n] != ' ' && !ends(text[n])) {
+      if (text[n - 1] == ' ') {
+        n = n - 1;
+      } else {
+        for (size_t k = n - 1; k > 0; --k)
+          if (text[k] == ' ') {
+            n = k;
+            break;
+          }
+      }
+    }
+    while (n > 0 && text[n - 1] == ' ') --n;
+    seg.length = n;
+    return seg;
+  };
+  const char alphabet[] = {'a', ' ', '\r'};
+  for (size_t length = 0; length <= 8; ++length) {
+    size_t count = 1;
+    for (size_t i = 0; i < length; ++i) count *= 3;
+    for (size_t code = 0; code < count; ++code) {
+      std::string text;
+      for (size_t i = 0, c = code; i < length; ++i, c /= 3) text.push_back(alphabet[c % 3]);
+      for (int width = -1; width <= 9; ++width) {
+        const Segment got = wrapSegment(text.c_str(), width), want = reference(text.c_str(), width);
+        ASSERT_EQ(got.start, want.start) << '"' << text << "\" width " << width;
+        ASSERT_EQ(got.length, want.length) << '"' << text << "\" width " << width;
+      }
+    }
+  }
+}
+
+// The lines as the printf formats of the layout give them, for narrow, wide,
+// negative and outsized continuation indents.
+TEST(WriteDescription, AsThePrintfLayoutGivesIt) {
+  ListFixture f;
+  auto crlf = [](const std::string& s) {
+    std::string out;
+    for (char c : s) {
+      if (c == '\n') out.push_back('\r');
+      out.push_back(c);
+    }
+    return out;
+  };
+  auto printed = [](const char* fmt, int width, int precision, const char* text) {
+    std::string buf(static_cast<size_t>(std::snprintf(nullptr, 0, fmt, width, "", precision, text)) + 1, '\0');
+    std::snprintf(buf.data(), buf.size(), fmt, width, "", precision, text);
+    buf.pop_back();
+    return buf;
+  };
+  const std::string text = "  Alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu";
+  for (char mode : {'W', 'T'}) {
+    ListSpec spec = defaultListSpec(kAll);
+    spec.descMode = mode;
+    for (int w1 : {1, 7, 50, 200}) {
+      for (int w2 : {1, 12, 79, 90, 5000}) {
+        std::string want;
+        Segment seg = wrapSegment(text.c_str(), w1);
+        if (mode != 'W') {
+          const int n = std::min(w1, static_cast<int>(text.size()));
+          want = printed("%*s%-.*s\n", 0, n, seg.start);
+        } else {
+          want = printed("%*s%-.*s\n", 0, static_cast<int>(seg.length), seg.start);
+          while ((seg = wrapSegment(seg.start + seg.length, w2)).length > 0)
+            want += printed("%*s%-.*s\n", 79 - w2, static_cast<int>(seg.length), seg.start);
+        }
+        EXPECT_EQ(written(f, [&](OutFile& o) { writeDescription(o, text.c_str(), w1, w2, spec); }),
+                  crlf(want))
+            << mode << " " << w1 << " " << w2;
+      }
+    }
   }
 }
 

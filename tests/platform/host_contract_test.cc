@@ -224,6 +224,14 @@ TEST_P(HostContract, SearchFindsRegularFilesInUpperCasedOrder) {
   EXPECT_EQ(found("D:\\NODIR\\*.*", kRcPathNotFound), (std::vector<std::string>{}));
   EXPECT_EQ(found("D:\\D\\A.ZIP\\*.*", kRcPathNotFound), (std::vector<std::string>{}));
   EXPECT_EQ(found("D:*.ZIP", kRcNoMoreFiles), (std::vector<std::string>{}));
+  // A shorter name first, names equal but for case by their spelling, bytes
+  // above 7Fh after letters.
+  tree->file("E/abc");
+  tree->file("E/ABC");
+  tree->file("E/AB");
+  tree->file("E/\xE9");
+  tree->file("E/z");
+  EXPECT_EQ(found("D:\\E\\*.*"), (std::vector<std::string>{"AB", "ABC", "abc", "z", "\xE9"}));
 }
 
 TEST_P(HostContract, SearchReportsFileInformation) {
@@ -288,7 +296,54 @@ TEST_P(HostContract, CreationTimeComesFromDosAttribAndKeepsOtherTimes) {
   EXPECT_EQ(info.creationTime, time);
   EXPECT_EQ(info.writeDate, (44 << 9) | (1 << 5) | 1);
   EXPECT_EQ(info.accessDate, (44 << 9) | (1 << 5) | 1);
+  std::vector<FoundFile> files;
+  ASSERT_EQ(host.findFiles("D:\\A\\*.*", files), 0);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].info.creationDate, date);
+  EXPECT_EQ(files[0].info.creationTime, time);
   EXPECT_EQ(host.setCreationTime("D:\\A\\NONE", date, time), kRcFileNotFound);
+}
+
+// The listing the directory search rests on: the same answer on every file
+// system, whether it reads the entries one by one or relative to the open
+// directory, for short and long attribute values.
+TEST_P(HostContract, ListingWithInformationAndAttributes) {
+  tree->file("L/SHORT.ZIP", "12", kJan2024, kJan2024);
+  tree->file("L/LONG.ZIP", "123");
+  tree->file("L/NONE.ZIP", "1234");
+  tree->file("L/SKIPPED.ZIP");
+  tree->dir("L/SUB");
+  tree->link("L/LINK.ZIP", "SHORT.ZIP");
+  tree->link("L/DEAD.ZIP", "MISSING.ZIP");
+  const std::string dir = tree->root() + "/L";
+  const std::string longValue(3000, 'v');  // more than any first guess of a buffer
+  int rc = tree->fs().setXattr(dir + "/SHORT.ZIP", "user.test", "short");
+  if (rc == kRcEasNotSupported) GTEST_SKIP() << "no user xattrs in " << tree->root();
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(tree->fs().setXattr(dir + "/LONG.ZIP", "user.test", longValue), 0);
+
+  std::vector<DirEntryInfo> got;
+  ASSERT_EQ(tree->fs().listDirInfo(
+                dir, [](const std::string& n) { return n != "SKIPPED.ZIP"; }, "user.test", got),
+            0);
+  std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  std::vector<std::string> names;
+  for (const DirEntryInfo& e : got) names.push_back(e.name);
+  // The dangling link has no information and is left out.
+  ASSERT_EQ(names, (std::vector<std::string>{"LINK.ZIP", "LONG.ZIP", "NONE.ZIP", "SHORT.ZIP", "SUB"}));
+  EXPECT_TRUE(got[0].hasAttribute);  // through the link
+  EXPECT_EQ(got[0].attribute, "short");
+  EXPECT_EQ(got[0].st.size, 2u);
+  EXPECT_TRUE(got[1].hasAttribute);
+  EXPECT_EQ(got[1].attribute, longValue);
+  EXPECT_FALSE(got[2].hasAttribute);
+  EXPECT_EQ(got[2].st.size, 4u);
+  EXPECT_EQ(got[3].st.mtime, kJan2024);
+  EXPECT_EQ(got[4].st.type, HostStat::Type::Directory);
+  EXPECT_FALSE(got[4].hasAttribute);
+  EXPECT_EQ(tree->fs().listDirInfo(
+                dir + "/NODIR", [](const std::string&) { return true; }, "user.test", got),
+            kRcFileNotFound);
 }
 
 TEST_P(HostContract, ExclusiveLockIsNotShared) {

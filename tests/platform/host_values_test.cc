@@ -1,5 +1,7 @@
 // Packed dates, search patterns, country values, the clock and the host
 // layer's own notes on standard error.
+#include <unistd.h>
+
 #include <cerrno>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,38 @@ TEST(PackLocalTime, UsesTheLocalTimeZoneBothWays) {
   EXPECT_EQ(d, dateOf(2024, 1, 1));
   EXPECT_EQ(t, timeOf(0, 59, 58));
   EXPECT_EQ(unpackLocalTime(d, t), 1704067198);
+}
+
+// The remembered offsets give packLocalTime's results in zones with
+// daylight saving time, half-hour and odd offsets, leap seconds and skipped
+// days, for moments across the whole packed range and at the edges of hours.
+TEST(LocalTimePacker, AgreesWithPackLocalTimeInEveryZone) {
+  std::vector<std::string> zones = {"UTC", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0",
+                                    "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", "<+0545>-5:45",
+                                    "<-0330>3:30<-0230>,M3.2.0/0:01,M11.1.0/0:01"};
+  for (const char* name : {"Europe/Berlin", "Australia/Lord_Howe", "Asia/Kathmandu", "Pacific/Apia",
+                           "Antarctica/Troll", "right/UTC", "right/Europe/Berlin"})
+    if (access((std::string("/usr/share/zoneinfo/") + name).c_str(), R_OK) == 0) zones.push_back(name);
+  std::vector<int64_t> moments = {INT64_MIN, -1, 0, 315532799, 315532800, 4354819199,
+                                  4354819200, INT64_MAX, 1483228799, 1483228800,  // a leap second
+                                  1325239200, 1325325600};                        // Apia's lost day
+  for (int64_t t = 315000000; t < 4356000000; t += 777777 + 13) moments.push_back(t);
+  for (int64_t t = 1600000000; t < 1670000000; t += 611) moments.push_back(t);
+  for (int64_t hour = 1711846800 / 3600 - 30; hour < 1711846800 / 3600 + 30; ++hour)
+    for (int64_t s : {0, 1, 1799, 1800, 3598, 3599}) moments.push_back(hour * 3600 + s);
+  for (const std::string& zone : zones) {
+    test::ScopedTz tz(zone.c_str());
+    LocalTimePacker packer;
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from remembered hours
+      for (int64_t t : moments) {
+        uint16_t d = 1, tm = 1, wantD = 2, wantT = 2;
+        for (int again = 0; again <= pass; ++again) packer.pack(t, d, tm);  // and the last moment
+        packLocalTime(t, wantD, wantT);
+        ASSERT_EQ(d, wantD) << zone << " at " << t;
+        ASSERT_EQ(tm, wantT) << zone << " at " << t;
+      }
+    }
+  }
 }
 
 TEST(MatchSearchPattern, Os2Wildcards) {

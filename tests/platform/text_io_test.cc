@@ -1,4 +1,5 @@
 // Text files in and out: C text-mode reading, CR LF writing, consoles.
+#include <climits>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -28,11 +29,48 @@ TEST(TextStream, ReadsAsCTextMode) {
   EXPECT_EQ(lines("\x1a", 80), Lines{});
   EXPECT_EQ(lines("", 80), Lines{});
   EXPECT_EQ(lines(std::string("a\0b\n", 4), 80), (Lines{std::string("a\0b\n", 4)}));
+  EXPECT_TRUE(TextStream(std::string("a\n\0", 3)).holdsNul());
+  EXPECT_FALSE(TextStream(std::string("a\n\x1a\0", 4)).holdsNul());  // after the end
 }
 
 TEST(TextStream, ALongLineArrivesInPieces) {
   EXPECT_EQ(lines("abcdefg\r\nh\n", 4), (Lines{"abc", "def", "g\n", "h\n"}));
   EXPECT_EQ(lines("abc\r\n", 4), (Lines{"abc", "\n"}));
+}
+
+// fgets() in C text mode, byte by byte, as the reference for every small input.
+std::vector<std::string> referenceLines(const std::string& data, size_t size) {
+  const size_t end = std::min(data.find('\x1a'), data.size());
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (pos < end) {
+    std::string line;
+    while (pos < end && line.size() < size - 1) {
+      if (data[pos] == '\r' && pos + 1 < end && data[pos + 1] == '\n') {
+        ++pos;
+        continue;
+      }
+      line.push_back(data[pos++]);
+      if (line.back() == '\n') break;
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST(TextStream, EveryShortInputReadsAsFgetsWould) {
+  const char alphabet[] = {'a', '\r', '\n', '\x1a', '\0'};
+  for (size_t length = 0; length <= 6; ++length) {
+    size_t count = 1;
+    for (size_t i = 0; i < length; ++i) count *= 5;
+    for (size_t code = 0; code < count; ++code) {
+      std::string data;
+      for (size_t i = 0, c = code; i < length; ++i, c /= 5) data.push_back(alphabet[c % 5]);
+      for (size_t size = 2; size <= 5; ++size)
+        ASSERT_EQ(lines(data, size), referenceLines(data, size)) << "length " << length << " code "
+                                                                 << code << " size " << size;
+    }
+  }
 }
 
 class MemoryFile : public HostWriteFile {
@@ -63,6 +101,47 @@ TEST(OutFile, WritesCrLfAndNothingElseTranslated) {
   out.printf("%s=%d\n\xCD\x1a", "n", 42);
   EXPECT_EQ(out.close(), 0);
   EXPECT_EQ(sink, "a\r\nb\r\r\n\r\nn=42\r\n\xCD\x1a");
+}
+
+// OutFile::printf formats common conversions itself; every text must be
+// what the C library's printf gives (with each '\n' then written as CR LF).
+template <typename... Args>
+void expectPrintfAsC(const char* fmt, Args... args) {
+  std::string sink;
+  OutFile out(std::make_unique<MemoryFile>(sink));
+  out.printf(fmt, args...);
+  EXPECT_EQ(out.close(), 0) << fmt;
+  const int n = std::snprintf(nullptr, 0, fmt, args...);
+  ASSERT_GE(n, 0) << fmt;
+  std::string want(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(want.data(), want.size(), fmt, args...);
+  want.resize(static_cast<size_t>(n));
+  std::string expected;
+  for (char c : want) {
+    if (c == '\n') expected.push_back('\r');
+    expected.push_back(c);
+  }
+  EXPECT_EQ(sink, expected) << "format \"" << fmt << "\"";
+}
+
+TEST(OutFile, PrintfWritesWhatTheCLibraryWrites) {
+  const char* longText = "A description well over twelve characters";
+  expectPrintfAsC("%-12.12s %15s |%-s\n", "LONGNAME.ZIPX", "  12K 1-02-24*", longText);
+  expectPrintfAsC("%-12.12s|%12s|%.3s|%-5s|%5.2s|%s", "A.ZIP", "B", "abcdef", "ab", "xyz", "");
+  expectPrintfAsC("%*s%-.*s\n", 12, "", 20, longText);
+  expectPrintfAsC("%*s|%-*s|%.*s|%-.*s", -6, "neg", 4, "x", -1, "all of it", 0, "none");
+  expectPrintfAsC("%c%c\n%5c|%-3c|", '\x10', 'W', 'z', '\xCD');
+  expectPrintfAsC("a%cb", 0);  // a NUL byte is written too
+  expectPrintfAsC("%d %i %5d %-5d| %05d %-05d| %.3d %8.3d %.0d|%.0d", 42, -7, -42, 42, -42, 42, 7, -7,
+                  0, 3);
+  expectPrintfAsC("%d %d %u", INT_MIN, INT_MAX, UINT_MAX);
+  expectPrintfAsC("%ld %lu %lld %llu %6lu", LONG_MIN, ULONG_MAX, LLONG_MIN, ULLONG_MAX, 12ul);
+  expectPrintfAsC("%hu %hd %hhu %hhd %zu %zd", 70000, 70000, 300, 200, size_t{123}, size_t{456});
+  expectPrintfAsC("%%|%5%|100%% done\n");
+  expectPrintfAsC(":fn id=F$%lu.%s:efn.\n%s id=%.8sP%d.", 17ul, "x", ":h3", "LONGAREANAME", 2);
+  // The general path: other conversions and flags, outsized fields.
+  expectPrintfAsC("%x %X %o %+d % d %#x %5.1f %e %g", 255, 255, 8, 5, 5, 255, 3.14159, 1e10, 0.5);
+  expectPrintfAsC("%8000d|%*d|%.5000d", 1, -9000, 2, 3);
 }
 
 TEST(OutFile, RemembersTheFirstErrorAndStopsWriting) {

@@ -122,6 +122,74 @@ TEST(SortEntries, LargeArrayMatchesComparator) {
   }
 }
 
+// The designed quicksort written out plainly over the comparator itself: the
+// sort must make exactly its moves, whatever keys it works on internally.
+void referenceQuicksort(const RunSettings& s, FileOrder order, FileEntry** e, long first,
+                        long last) {
+  while (last - first >= 1) {
+    FileEntry* pivot = e[(first + last) / 2];
+    long i = first, j = last;
+    do {
+      while (compareEntries(s, order, *e[i], *pivot) < 0) ++i;
+      while (compareEntries(s, order, *e[j], *pivot) > 0) --j;
+      if (i <= j) std::swap(e[i++], e[j--]);
+    } while (i <= j);
+    if (j - first < last - i) {
+      if (first < j) referenceQuicksort(s, order, e, first, j);
+      first = i;
+    } else {
+      if (i < last) referenceQuicksort(s, order, e, i, last);
+      last = j;
+    }
+  }
+}
+
+TEST(SortEntries, SameMovesAsTheQuicksortOnTheComparator) {
+  // Few distinct names, dates and privileges give many ties; names differ in
+  // case, length (up to 12 characters) and bytes above 7Fh; two pairs of
+  // areas share a sortName (equal rank) with different privileges.
+  std::vector<AreaEntry> areas = {
+      makeArea("B", "SAME", 0, 2), makeArea("A", "SAME", 1, 5), makeArea("C", "C", 2, 2),
+      makeArea("D", "D", 3, -2),   makeArea("E", "e", 4, 10),   makeArea("F", "E", 5, 3)};
+  const char* names[] = {"a", "A", "ab", "AB.ZIP", "ab.zip", "A_B", "LONGNAME.ZIP", "longname.zi",
+                         "LONGNAME.ZIQ", "\x80X", "x\x81", "", "Z"};
+  const PackedDate dates[] = {0, packDate(2020, 1, 1), packDate(2020, 1, 2), packDate(2107, 12, 31)};
+  const PackedTime times[] = {0, packTime(1, 2, 4), packTime(23, 59, 58)};
+  const Privilege privs[] = {-2, 2, 3, 5, 10, 11};
+  uint32_t rng = 12345;
+  auto next = [&rng](uint32_t n) {
+    rng = rng * 1103515245u + 12345u;
+    return (rng >> 8) % n;
+  };
+  Entries es;
+  for (int i = 0; i < 3000; ++i) {
+    FileEntry& e = es.add(areas[next(6)], names[next(13)], dates[next(4)], times[next(3)],
+                          static_cast<int16_t>(static_cast<int>(next(5)) - 1), privs[next(6)]);
+    e.arrivalDate = dates[next(4)];  // the effective date is the smaller one
+    e.arrivalTime = times[next(3)];
+  }
+  for (char areaOrder : {'G', 'A', 'K'}) {
+    RunSettings s;
+    s.areaOrder = areaOrder;
+    for (FileOrder order :
+         {FileOrder::kNewest, FileOrder::kNameThenArea, FileOrder::kAreaThenName,
+          FileOrder::kAreaThenNewest, FileOrder::kAreaThenSequence,
+          FileOrder::kAreaThenPrivilegeGroup, FileOrder::kExactNameThenArea}) {
+      // Each order starts from the order the previous sort left, as the lists do.
+      std::vector<FileEntry*> expected = es.ptrs;
+      referenceQuicksort(s, order, expected.data(), 0, static_cast<long>(expected.size()) - 1);
+      sortEntries(s, es.ptrs.data(), 0, static_cast<long>(es.ptrs.size()) - 1, order);
+      ASSERT_EQ(es.ptrs, expected) << "area order " << areaOrder << ", file order "
+                                   << static_cast<int>(order);
+      // A window at the front, as the NEW and ALL lists re-sort.
+      expected = es.ptrs;
+      referenceQuicksort(s, FileOrder::kNameThenArea, expected.data(), 0, 99);
+      sortEntries(s, es.ptrs.data(), 0, 99, FileOrder::kNameThenArea);
+      ASSERT_EQ(es.ptrs, expected) << "window after file order " << static_cast<int>(order);
+    }
+  }
+}
+
 TEST(Comparators, Keys) {
   RunSettings s;
   AreaEntry a = makeArea("A", "A", 0, 2), b = makeArea("B", "B", 1, 2);
