@@ -307,7 +307,7 @@ std::string avatarStrip(const char* text) {
 // ---------------------------------------------------------------- list frame
 
 ListFrame::ListFrame(RunContext& ctx, const ListSpec& spec)
-    : ctx_(ctx), spec_(spec), fileName_(listFileName(spec)) {}
+    : ctx_(ctx), fileName_(listFileName(spec)) {}
 
 bool ListFrame::open(int rcShown, bool quietOnQ, bool onStdout) {
   if (ctx_.host.createTextFile(fileName_, file_) == 0 && file_) return true;

@@ -95,7 +95,6 @@ class ListFrame {
 
  private:
   RunContext& ctx_;
-  const ListSpec& spec_;
   std::string fileName_;
   std::unique_ptr<OutFile> file_;
   uint32_t count_ = 0;
