@@ -103,7 +103,7 @@ void applyNumber(ListSpec& spec, const std::string& word) {
   if (last == 'D' || last == 'W' || last == 'M') spec.limitUnit = last;
 }
 
-// Makes the specification; nullptr when memory runs out (the line is then
+// Makes a new list record; nullptr when memory runs out (the line is then
 // dropped without a message).
 ListSpec* newSpec(RunSettings& s, ListKind kind) {
   try {
