@@ -74,6 +74,24 @@ bool offsetAt(int64_t t, int64_t& offset) {
   return true;
 }
 
+// Packs local calendar fields into the date and time words, clamping years
+// outside 1980..2107 to the first and last moment the words can hold.
+void packFields(int64_t year, int month, int day, int hours, int minutes, int twoSeconds,
+                uint16_t& date, uint16_t& time) {
+  if (year < 1980) {
+    date = (1 << 5) | 1;  // 1980-01-01 00:00:00
+    time = 0;
+    return;
+  }
+  if (year > 2107) {
+    date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);  // 2107-12-31 23:59:58
+    time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
+    return;
+  }
+  date = static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+  time = static_cast<uint16_t>((hours << 11) | (minutes << 5) | twoSeconds);
+}
+
 }  // namespace
 
 void LocalTimePacker::pack(int64_t epochSeconds, uint16_t& date, uint16_t& time) {
@@ -110,19 +128,8 @@ void LocalTimePacker::packAnew(int64_t epochSeconds, uint16_t& date, uint16_t& t
   int64_t year;
   int month, day;
   civilFromDays(local / 86400, year, month, day);
-  if (year < 1980) {
-    date = (1 << 5) | 1;  // 1980-01-01 00:00:00
-    time = 0;
-    return;
-  }
-  if (year > 2107) {
-    date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);  // 2107-12-31 23:59:58
-    time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
-    return;
-  }
-  const int hours = static_cast<int>(seconds / 3600), minutes = static_cast<int>(seconds / 60 % 60);
-  date = static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
-  time = static_cast<uint16_t>((hours << 11) | (minutes << 5) | static_cast<int>(seconds % 60 / 2));
+  packFields(year, month, day, static_cast<int>(seconds / 3600),
+             static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60 / 2), date, time);
 }
 
 std::optional<std::string> Environment::get(const std::string& name) const {
@@ -174,20 +181,9 @@ void packLocalTime(int64_t epochSeconds, uint16_t& date, uint16_t& time) {
     ok = localtime_r(&t, &tm) != nullptr;
   }
   int year = ok ? tm.tm_year + 1900 : (low ? 0 : 9999);
-  if (year < 1980) {
-    date = (1 << 5) | 1;  // 1980-01-01 00:00:00
-    time = 0;
-    return;
-  }
-  if (year > 2107) {
-    date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);  // 2107-12-31 23:59:58
-    time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
-    return;
-  }
   int twoSeconds = tm.tm_sec / 2;
   if (twoSeconds > 29) twoSeconds = 29;  // a leap second
-  date = static_cast<uint16_t>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-  time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | twoSeconds);
+  packFields(year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, twoSeconds, date, time);
 }
 
 int64_t unpackLocalTime(uint16_t date, uint16_t time) {
