@@ -1,14 +1,35 @@
 #include "platform/text_stream.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
 namespace kv::platform {
 
+namespace {
+
+constexpr char kCtrlZ = '\x1a';
+
+// What may follow the Ctrl-Z that ends a file.
+bool mayTrailEnd(char c) {
+  return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == kCtrlZ;
+}
+
+}  // namespace
+
 TextStream::TextStream(std::string data) : data_(std::move(data)) {
-  size_t z = data_.find('\x1a');
+  // The end: the first Ctrl-Z of the run of line ends, blanks and Ctrl-Z
+  // bytes that closes the file.
+  size_t tail = data_.size();
+  while (tail > 0 && mayTrailEnd(data_[tail - 1])) --tail;
+  const size_t z = data_.find(kCtrlZ, tail);
   end_ = z == std::string::npos ? data_.size() : z;
+  // Any Ctrl-Z before it is read as nothing.
+  if (std::memchr(data_.data(), kCtrlZ, end_) != nullptr) {
+    const auto last = data_.begin() + static_cast<std::ptrdiff_t>(end_);
+    end_ = static_cast<size_t>(std::remove(data_.begin(), last, kCtrlZ) - data_.begin());
+  }
   holdsNul_ = std::memchr(data_.data(), '\0', end_) != nullptr;
 }
 

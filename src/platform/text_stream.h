@@ -1,7 +1,15 @@
 // Reading a text file as C text mode does: CR LF and LF end lines (the CR is
-// removed), a Ctrl-Z byte ends the file. getLine() behaves like fgets() with
-// a buffer of `size` bytes: it returns at most size-1 bytes, including the
-// '\n' when the line ended within them; a longer line arrives in pieces.
+// removed). getLine() behaves like fgets() with a buffer of `size` bytes: it
+// returns at most size-1 bytes, including the '\n' when the line ended within
+// them; a longer line arrives in pieces.
+//
+// Ctrl-Z (1Ah): DOS editors and upload processors put one at the end of a
+// file, but one also turns up inside the text (pasted FILE_ID.DIZ blocks,
+// lines appended after an old end mark). Taking the first one as the end
+// would silently lose every line after it. So a Ctrl-Z ends the file only
+// when nothing but line ends (CR, LF), blanks (space, tab) and further Ctrl-Z
+// bytes follow it; every other Ctrl-Z is dropped, read as nothing. Line
+// lengths count the text after that.
 #pragma once
 
 #include <string>

@@ -240,8 +240,6 @@ TEST_F(Reader, BadInput) {
        "UTIL A.ZIP p=2 s=8 - de\n"},
       {"CR-only line ends make one line", "A.ZIP one\rB.ZIP two\r",
        "UTIL A.ZIP p=2 s=8 - one\n"},
-      {"Ctrl-Z ends the file", "A.ZIP one\r\n\x1a" "B.ZIP two\r\n",
-       "UTIL A.ZIP p=2 s=8 - one\n"},
       {"bytes above 7Fh", "\x80" "B.ZIP comment\nA.ZIP caf\x82 \xff\n",
        "UTIL A.ZIP p=2 s=8 - caf\x82 \xff\n"},
       {"binary junk", "\x01\x02\x03\xfe\r\r\n\x7f\t\n\x10\n\x00\xff\n"s,
@@ -255,6 +253,56 @@ TEST_F(Reader, BadInput) {
     f.addArea("UTIL", "C:\\FILES\\UTIL\\");
     f.collect();
     EXPECT_EQ(f.dump(), c.expected) << c.what;
+  }
+}
+
+// A Ctrl-Z ends a description file only in the run of line ends, blanks and
+// Ctrl-Z bytes that closes it; anywhere else it is read as nothing, so no
+// description after it turns into an orphan. Comment lines are kept, so a
+// Ctrl-Z read as a line of its own would show.
+TEST_F(Reader, CtrlZLosesNoDescription) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"mid-line", "A.ZIP one\x1atwo\r\nB.ZIP next\r\n",
+       "UTIL A.ZIP p=2 s=8 - onetwo\n"
+       "UTIL B.ZIP p=2 s=9 - next\n"},
+      {"mid-file, lines follow", "A.ZIP one\r\n\x1a" "B.ZIP two\r\n",
+       "UTIL A.ZIP p=2 s=8 - one\n"
+       "UTIL B.ZIP p=2 s=9 - two\n"},
+      {"old end mark, lines appended", "A.ZIP one\r\n\x1a\x1a\x1a" "B.ZIP two\r\n\x1a",
+       "UTIL A.ZIP p=2 s=8 - one\n"
+       "UTIL B.ZIP p=2 s=9 - two\n"},
+      {"at the end, then CR LF, blanks and more Ctrl-Z",
+       "A.ZIP one\r\nB.ZIP two\r\n\x1a\r\n \t\r\n\x1a\x1a",
+       "UTIL A.ZIP p=2 s=8 - one\n"
+       "UTIL B.ZIP p=2 s=9 - two\n"},
+      {"ending the last line", "A.ZIP one\r\nB.ZIP two\x1a",
+       "UTIL A.ZIP p=2 s=8 - one\n"
+       "UTIL B.ZIP p=2 s=9 - two\n"},
+      {"alone", "\x1a",
+       "UTIL A.ZIP p=11 s=-1 - (none)\n"
+       "UTIL B.ZIP p=11 s=-1 - (none)\n"},
+      {"in a pasted DIZ block",
+       "A.ZIP Tool 1.0\r\n  Does things.\x1a\r\n  Fast.\r\n-- uploads --\r\nB.ZIP two\r\n",
+       "UTIL A.ZIP p=2 s=8 - Tool 1.0 Does things. Fast.\n"
+       "UTIL B.ZIP p=2 s=10 - two\n"
+       "UTIL - p=2 s=9 - -- uploads --\n"},
+  };
+  for (const Case& c : cases) {
+    CollectFixture f;
+    f.withOrphanList();
+    f.keepOrder();
+    f.fs.addFile("/c/FILES/UTIL/A.ZIP", "x");
+    f.fs.addFile("/c/FILES/UTIL/B.ZIP", "x");
+    f.fs.addFile("/c/LISTS/UTIL.BBS", c.content);
+    f.addArea("UTIL", "C:\\FILES\\UTIL\\", kPrivNormal, "C:\\LISTS\\UTIL.BBS");
+    f.collect();
+    EXPECT_EQ(f.dump(), c.expected) << c.what;
+    EXPECT_EQ(f.err.text, "") << c.what;
   }
 }
 

@@ -166,12 +166,14 @@ TEST(ProcessConfiguration, BinaryBytesCrLfAndCtrlZ) {
            "NotFoundDesc \x01\x02\x7f\n"
            "AreaDat second.dat\n"
            "\x1a"
-           "Title after end of file\n");
+           "SubTitle appended after an old end mark\n"
+           "\x1a\r\n \x1a");
   EXPECT_EQ(r.err.text, "");
   EXPECT_STREQ(r.settings.title, "ab");
   EXPECT_STREQ(r.settings.areaFileName, "SECOND.DAT");
-  ASSERT_EQ(r.settings.subTitleLines.size(), 1u);
+  ASSERT_EQ(r.settings.subTitleLines.size(), 2u);
   EXPECT_EQ(r.settings.subTitleLines[0], "\xc9\xcd\xbb");
+  EXPECT_EQ(r.settings.subTitleLines[1], "appended after an old end mark");
   EXPECT_STREQ(r.settings.notFoundDesc, "\x01\x02\x7f");
 }
 

@@ -1,6 +1,9 @@
 // Text files in and out: C text-mode reading, CR LF writing, consoles.
 #include <climits>
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,12 +28,42 @@ using Lines = std::vector<std::string>;
 TEST(TextStream, ReadsAsCTextMode) {
   EXPECT_EQ(lines("a\r\nb\nc", 80), (Lines{"a\n", "b\n", "c"}));
   EXPECT_EQ(lines("a\r\r\nb\r", 80), (Lines{"a\r\n", "b\r"}));  // only CR LF loses its CR
-  EXPECT_EQ(lines("a\n\x1a" "b\n", 80), (Lines{"a\n"}));        // Ctrl-Z ends the file
-  EXPECT_EQ(lines("\x1a", 80), Lines{});
   EXPECT_EQ(lines("", 80), Lines{});
   EXPECT_EQ(lines(std::string("a\0b\n", 4), 80), (Lines{std::string("a\0b\n", 4)}));
   EXPECT_TRUE(TextStream(std::string("a\n\0", 3)).holdsNul());
-  EXPECT_FALSE(TextStream(std::string("a\n\x1a\0", 4)).holdsNul());  // after the end
+  EXPECT_FALSE(TextStream(std::string("a\n\x1a\r\n", 5)).holdsNul());
+  EXPECT_TRUE(TextStream(std::string("a\n\x1a\0", 4)).holdsNul());  // a Ctrl-Z with text after
+}
+
+// A Ctrl-Z ends the file only when nothing but line ends, blanks and more
+// Ctrl-Z bytes follow it; any other one is read as nothing.
+TEST(TextStream, CtrlZEndsOnlyATailOfBlanks) {
+  struct Case {
+    const char* what;
+    std::string data;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"alone", "\x1a", {}},
+      {"at the end", "a\r\nb\r\n\x1a", {"a\n", "b\n"}},
+      {"at the end of a line without a line end", "a\r\nb\x1a", {"a\n", "b"}},
+      {"followed by CR LF", "a\r\n\x1a\r\n", {"a\n"}},
+      {"followed by blanks, tabs and line ends", "a\n\x1a \t\r\n  \n", {"a\n"}},
+      {"a run of them (record padding)", "a\r\n\x1a\x1a\x1a\x1a", {"a\n"}},
+      {"blanks before the first of a run", "a\n\x1a \x1a\r\n\x1a", {"a\n"}},
+      {"a blank before it stays", "a \x1a\r\n", {"a "}},
+      {"mid-line", "ab\x1a" "cd\r\n", {"abcd\n"}},
+      {"mid-file, lines follow", "a\r\n\x1a" "b\r\nc\r\n", {"a\n", "b\n", "c\n"}},
+      {"between CR and LF", "a\r\x1a\nb\n", {"a\n", "b\n"}},
+      {"old end mark, lines appended, new end mark",
+       "a\r\n\x1a\x1a" "b\r\n\x1a", {"a\n", "b\n"}},
+      {"pasted DIZ block", "A.ZIP Tool\r\n  line 1\r\n  line 2\x1a\r\nB.ZIP next\r\n",
+       {"A.ZIP Tool\n", "  line 1\n", "  line 2\n", "B.ZIP next\n"}},
+      {"only the last tail ends the file", "\x1a\n\x1a" "a\n\x1a\n", {"\n", "a\n"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lines(c.data, 80), c.expected) << c.what;
+  // Line limits count the text after the Ctrl-Z bytes are gone.
+  EXPECT_EQ(lines("ab\x1a\x1a" "cd\n", 5), (Lines{"abcd", "\n"}));
 }
 
 TEST(TextStream, ALongLineArrivesInPieces) {
@@ -38,9 +71,28 @@ TEST(TextStream, ALongLineArrivesInPieces) {
   EXPECT_EQ(lines("abc\r\n", 4), (Lines{"abc", "\n"}));
 }
 
+// The text after the Ctrl-Z rule, byte by byte: a Ctrl-Z followed only by
+// line ends, blanks and Ctrl-Z bytes ends it, any other one is skipped.
+std::string textOf(const std::string& data) {
+  std::string text;
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (data[i] != '\x1a') {
+      text.push_back(data[i]);
+      continue;
+    }
+    const std::string_view tail("\r\n \t\x1a");
+    bool onlyTail = true;
+    for (size_t k = i + 1; k < data.size(); ++k)
+      onlyTail = onlyTail && tail.find(data[k]) != std::string_view::npos;
+    if (onlyTail) break;
+  }
+  return text;
+}
+
 // fgets() in C text mode, byte by byte, as the reference for every small input.
-std::vector<std::string> referenceLines(const std::string& data, size_t size) {
-  const size_t end = std::min(data.find('\x1a'), data.size());
+std::vector<std::string> referenceLines(const std::string& raw, size_t size) {
+  const std::string data = textOf(raw);
+  const size_t end = data.size();
   std::vector<std::string> out;
   size_t pos = 0;
   while (pos < end) {
@@ -59,13 +111,15 @@ std::vector<std::string> referenceLines(const std::string& data, size_t size) {
 }
 
 TEST(TextStream, EveryShortInputReadsAsFgetsWould) {
-  const char alphabet[] = {'a', '\r', '\n', '\x1a', '\0'};
+  const char alphabet[] = {'a', '\r', '\n', '\x1a', '\0', ' '};
+  constexpr size_t kLetters = sizeof alphabet;
   for (size_t length = 0; length <= 6; ++length) {
     size_t count = 1;
-    for (size_t i = 0; i < length; ++i) count *= 5;
+    for (size_t i = 0; i < length; ++i) count *= kLetters;
     for (size_t code = 0; code < count; ++code) {
       std::string data;
-      for (size_t i = 0, c = code; i < length; ++i, c /= 5) data.push_back(alphabet[c % 5]);
+      for (size_t i = 0, c = code; i < length; ++i, c /= kLetters)
+        data.push_back(alphabet[c % kLetters]);
       for (size_t size = 2; size <= 5; ++size)
         ASSERT_EQ(lines(data, size), referenceLines(data, size)) << "length " << length << " code "
                                                                  << code << " size " << size;
