@@ -328,6 +328,13 @@ int Host::lockExclusive(const std::string& os2Path, std::unique_ptr<HostLock>& o
   return fs_.lockExclusive(path, out);
 }
 
+int Host::lockFile(const std::string& os2Path, std::unique_ptr<HostLock>& out) {
+  std::string path;
+  int rc = resolve(os2Path, path, true);
+  if (rc) return rc;
+  return fs_.lockFile(path, out);
+}
+
 void Host::beep(int /*hz*/, int /*ms*/) {
   err_.write("\a", 1);
   err_.flush();

@@ -146,6 +146,10 @@ class Host {
   // fields); 282 where the file system has no extended attributes.
   int setCreationTime(const std::string& os2Path, uint16_t date, uint16_t time);
   int lockExclusive(const std::string& os2Path, std::unique_ptr<HostLock>& out);
+  // Holds an exclusive lock on a lock file, created when missing (see
+  // HostFs::lockFile); an existing file under another case keeps its
+  // spelling. 32 while another holder has it.
+  int lockFile(const std::string& os2Path, std::unique_ptr<HostLock>& out);
 
   // DosBeep: BEL on standard error, once per tone.
   void beep(int hz, int ms);

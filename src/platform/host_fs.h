@@ -78,6 +78,13 @@ class HostFs {
   // Opens an existing file read/write and takes an exclusive lock that
   // others cannot share (kRcSharingViolation when someone holds one).
   virtual int lockExclusive(const std::string& path, std::unique_ptr<HostLock>& out) = 0;
+  // Takes an exclusive lock on the lock file `path` without waiting,
+  // creating the file when it is missing. An existing file is neither
+  // truncated nor written, and a symbolic link at that name is never
+  // followed (it gives a failure, as anything but a regular file does).
+  // kRcSharingViolation while another holder has the lock; the lock ends
+  // when `out` is destroyed or the process ends.
+  virtual int lockFile(const std::string& path, std::unique_ptr<HostLock>& out) = 0;
 };
 
 }  // namespace kv::platform

@@ -274,6 +274,26 @@ int PosixFs::lockExclusive(const std::string& path, std::unique_ptr<HostLock>& o
   return kRcOk;
 }
 
+int PosixFs::lockFile(const std::string& path, std::unique_ptr<HostLock>& out) {
+  // Read access is enough for flock, so a lock file that another user's run
+  // created still serves. O_NONBLOCK keeps a FIFO at the name from holding
+  // the open; it changes nothing for a regular file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return lastRc();
+  struct ::stat sb {};
+  if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+    ::close(fd);
+    return kRcAccessDenied;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    return lockRc(err);
+  }
+  out = std::make_unique<PosixLock>(fd);
+  return kRcOk;
+}
+
 SystemInfo PosixFs::systemInfo() {
   SystemInfo info;
   struct utsname u {};

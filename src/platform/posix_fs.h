@@ -20,6 +20,7 @@ class PosixFs : public HostFs {
   int getXattr(const std::string& path, const std::string& name, std::string& value) override;
   int setXattr(const std::string& path, const std::string& name, const std::string& value) override;
   int lockExclusive(const std::string& path, std::unique_ptr<HostLock>& out) override;
+  int lockFile(const std::string& path, std::unique_ptr<HostLock>& out) override;
 
   // uname(): system name and the first two numbers of its release.
   static SystemInfo systemInfo();

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/area_dat_builder.h"
@@ -222,6 +225,114 @@ TEST(WholeRun, VerboseRunCountsAreas) {
   EXPECT_EQ(run({"/V"}), 0);
   EXPECT_NE(run.out.text.find("Configuration file processing completed\n"), std::string::npos);
   EXPECT_NE(run.out.text.find("Collecting information from 1 file-area's\n"), std::string::npos);
+}
+
+// ------------------------------------------------------------- run lock
+
+TEST(RunLock, LockFileLiesBesideTheAreaFile) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\MAX\\AREA.DAT", "C:\\MAX\\KORVENTA.LCK"},
+      {"AREA.DAT", "KORVENTA.LCK"},
+      {"C:AREA.DAT", "C:KORVENTA.LCK"},
+      {"C:\\AREA.DAT", "C:\\KORVENTA.LCK"},
+      {"..\\MAX/AREA.DAT", "..\\MAX/KORVENTA.LCK"},
+      {"/SRV/BBS/AREA.DAT", "/SRV/BBS/KORVENTA.LCK"},
+      {"", "KORVENTA.LCK"},
+  };
+  for (const auto& [area, lock] : cases) EXPECT_EQ(runLockName(area), lock) << area;
+}
+
+// Notes at every reading whether the run lock is held; the first reading
+// starts the run, the last one is the timing line's.
+class LockWatchingClock : public platform::Clock {
+ public:
+  LockWatchingClock(const test::FakeFs& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+  int64_t now() const override {
+    held.push_back(fs_.isLocked(path_));
+    return kStart;
+  }
+  mutable std::vector<bool> held;
+
+ private:
+  const test::FakeFs& fs_;
+  std::string path_;
+};
+
+// Every file's bytes and time stamp, to show that a run touched nothing.
+std::map<std::string, std::pair<std::string, int64_t>> snapshot(const test::FakeFs& fs) {
+  std::map<std::string, std::pair<std::string, int64_t>> files;
+  for (const std::string& path : fs.allFiles()) files[path] = {fs.file(path), fs.node(path)->mtime};
+  return files;
+}
+
+// A BBS with its area file in C:\MAX\, one area, a configuration that writes
+// an ALL list and rewrites FILES.BBS.
+struct LockedBbs {
+  LockedBbs() : clock(fs, "/c/MAX/KORVENTA.LCK"), host(fs, clock, env, err), ctx(host, out, err) {
+    fs.addFile("/c/MAX/AREA.DAT",
+               test::AreaDatBuilder().addArea("UTIL", "C:\\FILES\\UTIL", kPrivNormal).bytes());
+    fs.addFile("/c/FILES/UTIL/A.ZIP", std::string(100, 'z'));
+    fs.addFile("/c/FILES/UTIL/FILES.BBS", "A.ZIP  An archive\r\n");
+    fs.addFile("/KORVENTA.CFG",
+               "AreaDat C:\\MAX\\AREA.DAT\nAllFileList Normal/* ALL\nFilFilePath Normal/*\n");
+    fs.setNow(kStart + 60);
+  }
+  int operator()() {
+    const char* args[] = {"korventa", "/Q"};
+    return runKorventa(ctx, 2, args);
+  }
+
+  test::FakeFs fs;
+  LockWatchingClock clock;
+  platform::Environment env{{{"OS2_DRIVE_C", "/c"}}};
+  platform::StringConsole out;
+  platform::StringConsole err;
+  platform::Host host;
+  RunContext ctx;
+};
+
+TEST(RunLock, HeldFromBeforeTheCollectionToTheEndOfTheRun) {
+  LockedBbs run;
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(run.err.text, "");
+  EXPECT_TRUE(run.fs.has("/c/MAX/KORVENTA.LCK"));
+  EXPECT_EQ(run.fs.file("/c/MAX/KORVENTA.LCK"), "");
+  ASSERT_GE(run.clock.held.size(), 2u);
+  EXPECT_FALSE(run.clock.held.front());
+  EXPECT_TRUE(run.clock.held.back()) << "lock released before the last list";
+  EXPECT_FALSE(run.fs.isLocked("/c/MAX/KORVENTA.LCK"));
+  EXPECT_TRUE(run.fs.has("/ALL.A~N"));
+
+  // The lock file left on disk does not stop the next run.
+  LockedBbs again;
+  again.fs.addFile("/c/MAX/KORVENTA.LCK", "left by an earlier run");
+  EXPECT_EQ(again(), 0);
+  EXPECT_EQ(again.err.text, "");
+  EXPECT_EQ(again.fs.file("/c/MAX/KORVENTA.LCK"), "left by an earlier run");
+}
+
+TEST(RunLock, SecondRunEndsAtOnceTouchingNothing) {
+  LockedBbs run;
+  std::unique_ptr<platform::HostLock> other;
+  ASSERT_EQ(run.host.lockFile("C:\\max\\korventa.lck", other), 0);
+  const auto before = snapshot(run.fs);
+  EXPECT_EQ(run(), 32);
+  EXPECT_EQ(run.err.text, "\tAnother run holds C:\\MAX\\KORVENTA.LCK, KORVENTA terminated\n");
+  EXPECT_EQ(run.out.text, "");
+  EXPECT_EQ(snapshot(run.fs), before);
+  // Still the other holder's, found under its own spelling.
+  EXPECT_TRUE(run.fs.isLocked("/c/MAX/korventa.lck"));
+}
+
+TEST(RunLock, LockFileThatCannotBeMadeIsReportedAndTheRunGoesOn) {
+  LockedBbs run;
+  run.fs.failLock("/c/MAX/KORVENTA.LCK", platform::kRcAccessDenied);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(run.err.text,
+            "\tCould not create lock file C:\\MAX\\KORVENTA.LCK, rc=5; running without the run "
+            "lock\n");
+  EXPECT_TRUE(run.fs.has("/ALL.A~N"));
+  EXPECT_TRUE(run.fs.has("/c/FILES/UTIL/FILES.BAK"));
 }
 
 // A writer that records which specification it was given.

@@ -356,6 +356,39 @@ TEST_P(HostContract, ExclusiveLockIsNotShared) {
   EXPECT_EQ(host.lockExclusive("D:\\A\\NONE", first), kRcFileNotFound);
 }
 
+// The run lock's file: created when missing, kept as it is when present,
+// one holder at a time, never reached through a link.
+TEST_P(HostContract, LockFileIsCreatedKeptAndNotShared) {
+  tree->dir("A");
+  std::unique_ptr<HostLock> first, second;
+  ASSERT_EQ(host.lockFile("D:\\A\\RUN.LCK", first), 0);
+  EXPECT_EQ(tree->names("A"), std::vector<std::string>{"RUN.LCK"});
+  EXPECT_EQ(tree->content("A/RUN.LCK"), "");
+  EXPECT_EQ(host.lockFile("d:\\a\\run.lck", second), kRcSharingViolation);
+  EXPECT_EQ(host.lockExclusive("D:\\A\\RUN.LCK", second), kRcSharingViolation);
+  first.reset();
+  ASSERT_EQ(host.lockFile("d:\\a\\run.lck", second), 0);
+  second.reset();
+
+  // An existing file keeps its bytes and its spelling.
+  tree->file("A/other.lck", "held before");
+  ASSERT_EQ(host.lockFile("D:\\A\\OTHER.LCK", first), 0);
+  EXPECT_EQ(tree->content("A/other.lck"), "held before");
+  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"RUN.LCK", "other.lck"}));
+  first.reset();
+
+  // A link at the name is not followed: its target is neither created nor
+  // locked.
+  tree->link("A/LINK.LCK", "target.txt");
+  EXPECT_NE(host.lockFile("D:\\A\\LINK.LCK", first), 0);
+  EXPECT_EQ(first, nullptr);
+  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"LINK.LCK", "RUN.LCK", "other.lck"}));
+
+  tree->dir("A/DIR.LCK");
+  EXPECT_EQ(host.lockFile("D:\\A\\DIR.LCK", first), kRcAccessDenied);
+  EXPECT_EQ(host.lockFile("D:\\NODIR\\RUN.LCK", first), kRcPathNotFound);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     FileSystems, HostContract,
     ::testing::Values(+[]() -> std::unique_ptr<Tree> { return std::make_unique<FakeTree>(); },

@@ -413,4 +413,23 @@ int FakeFs::lockExclusive(const std::string& path, std::unique_ptr<platform::Hos
   return kRcOk;
 }
 
+int FakeFs::lockFile(const std::string& path, std::unique_ptr<platform::HostLock>& out) {
+  if (int rc = injected(Op::Lock, path)) return rc;
+  std::string key;
+  if (int rc = lookup(path, key, false, true)) return rc;
+  if (!isDir(parentOf(key))) return kRcPathNotFound;
+  auto it = nodes_.find(key);
+  if (it == nodes_.end()) {
+    Node n;
+    n.mtime = n.atime = now_;
+    it = nodes_.emplace(key, n).first;
+  }
+  // A link at the name is refused as O_NOFOLLOW refuses it.
+  if (it->second.kind == Node::Kind::Link) return kRcGeneralFailure;
+  if (it->second.kind != Node::Kind::File) return kRcAccessDenied;
+  if (locked_.count(key)) return kRcSharingViolation;
+  out = std::make_unique<Lock>(*this, key);
+  return kRcOk;
+}
+
 }  // namespace kv::test

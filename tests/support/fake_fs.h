@@ -78,10 +78,11 @@ class FakeFs : public platform::HostFs {
   // Writing to `path` fails with `rc` once `afterBytes` bytes are stored
   // (disk full after N bytes); the bytes before stay in the file.
   void failWrite(const std::string& path, int rc, size_t afterBytes = 0);
-  // Another process holds a lock on `path`: lockExclusive gives 32.
+  // Another process holds a lock on `path`: lockExclusive and lockFile give
+  // 32 (or the rc given, such as 5 for a directory that refuses a new file).
   void failLock(const std::string& path, int rc = 32) { failOn(Op::Lock, path, rc); }
   void clearFailures();
-  // Paths currently locked through lockExclusive.
+  // Paths currently locked through lockExclusive or lockFile.
   bool isLocked(const std::string& path) const { return locked_.count(normalize(path)) > 0; }
 
   // --- HostFs ---
@@ -94,6 +95,7 @@ class FakeFs : public platform::HostFs {
   int getXattr(const std::string& path, const std::string& name, std::string& value) override;
   int setXattr(const std::string& path, const std::string& name, const std::string& value) override;
   int lockExclusive(const std::string& path, std::unique_ptr<platform::HostLock>& out) override;
+  int lockFile(const std::string& path, std::unique_ptr<platform::HostLock>& out) override;
 
   // Absolute, without "." / ".." / doubled or trailing separators.
   std::string normalize(const std::string& path) const;

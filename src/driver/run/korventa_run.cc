@@ -3,6 +3,7 @@
 #include "driver/run/korventa_run.h"
 
 #include <cctype>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 
 namespace kv {
 namespace {
+
+constexpr char kRunLockFileName[] = "KORVENTA.LCK";
 
 // Double-line box characters of code page 437.
 constexpr char kRun22[] =
@@ -127,7 +130,36 @@ void showTiming(RunContext& ctx) {
   ctx.out.printf("completed in %ld minutes and %ld seconds.\n\n", elapsed / 60, elapsed % 60);
 }
 
+// Two runs over one BBS would write the same lists and description files
+// at the same time, each under the other's feet. A run therefore holds an
+// exclusive lock on a file beside the area file from before it collects
+// anything until it ends; a second run does not wait for it but stops at
+// once (exit code 32, a sharing violation), having written nothing. A lock
+// file that cannot be made (a read-only BBS directory) is reported, and the
+// run goes on without the lock rather than not at all.
+std::unique_ptr<platform::HostLock> lockRun(RunContext& ctx) {
+  const std::string name = runLockName(ctx.settings.areaFileName);
+  std::unique_ptr<platform::HostLock> lock;
+  const int rc = ctx.host.lockFile(name, lock);
+  if (rc == platform::kRcSharingViolation) {
+    ctx.err.printf("\tAnother run holds %s, %s terminated\n", name.c_str(), kProgramName);
+    endRun(rc);
+  }
+  if (rc != platform::kRcOk)
+    ctx.err.printf("\tCould not create lock file %s, rc=%d; running without the run lock\n",
+                   name.c_str(), rc);
+  return lock;
+}
+
 }  // namespace
+
+std::string runLockName(const char* areaFileName) {
+  const std::string_view area(areaFileName);
+  size_t cut = area.find_last_of("\\/");
+  if (cut == std::string_view::npos && area.size() >= 2 && area[1] == ':') cut = 1;
+  const size_t keep = cut == std::string_view::npos ? 0 : cut + 1;
+  return std::string(area.substr(0, keep)) + kRunLockFileName;
+}
 
 void writeLists(RunContext& ctx, const ListStep (&steps)[kListKindCount]) {
   for (const ListStep& step : steps) {
@@ -150,6 +182,8 @@ int runKorventa(RunContext& ctx, int argc, const char* const* argv) {
 
     uint16_t areaCount = areas::readAreas(ctx);
     if (areaCount == 0) nothingToList(ctx, "-area", 8);
+    // Held until the run ends, whichever way it ends.
+    const std::unique_ptr<platform::HostLock> runLock = lockRun(ctx);
     if (s.verbose())
       ctx.out.printf("Collecting information from %u file-area's\n",
                      static_cast<unsigned>(areaCount));

@@ -2,6 +2,8 @@
 // array, the lists in their fixed order, and the timing line.
 #pragma once
 
+#include <string>
+
 #include "driver/records.h"
 #include "driver/run_context.h"
 
@@ -17,6 +19,11 @@ struct ListStep {
   ListKind kind;
   ListWriter writer;  // nullptr while a kind has no writer
 };
+
+// The run lock's file: KORVENTA.LCK in the area file's directory, in the
+// OS/2 form the area file is named in ("C:\\MAX\\AREA.DAT" gives
+// "C:\\MAX\\KORVENTA.LCK", "AREA.DAT" gives "KORVENTA.LCK").
+std::string runLockName(const char* areaFileName);
 
 // The list kinds in run order: ORP, DUP, OK, BBS, NEW, EMI, GBL, ALL, IPF,
 // IP2, FIL.
