@@ -1,13 +1,16 @@
 // The real program against bad input and failing systems: unreadable
 // directories and description files, an output directory that refuses
 // writes, a full disk, damaged area files, a garbage configuration and
-// description files with huge lines and binary bytes. Each run must end with
+// description files with huge lines and binary bytes, a Ctrl-Z inside a
+// description file, and runs that overlap. Each run must end with
 // a clear message and a documented exit code, never a crash or a hang, and
 // no existing FILES.BBS may be lost (with a FIL list the old file may only
 // move to its backup name).
 //
 // Runs that need a file to be unreadable run as an unprivileged user when
 // the tests run as root, since root reads through any permission bits.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +24,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "driver/records.h"
@@ -127,12 +132,7 @@ class BadInputE2e : public ::testing::Test {
   // caller hands the tree to an ordinary user and runs the program as that
   // user, so permission bits take effect.
   test::ProcessResult run(std::vector<std::string> args, bool unprivileged = false) {
-    test::ProcessRun p;
-    p.argv = {KV_BINARY_DIR "/bin/korventa"};
-    p.argv.insert(p.argv.end(), args.begin(), args.end());
-    p.env = {{"OS2_DRIVE_C", (root_ / "c").string()}, {"SOURCE_DATE_EPOCH", kEpoch}};
-    p.cwd = runDir().string();
-    p.timeoutSeconds = 20;
+    test::ProcessRun p = korventa(args);
     if (unprivileged && ::geteuid() == 0) {
       handTreeTo(kNobody);
       p.uid = kNobody;
@@ -142,6 +142,26 @@ class BadInputE2e : public ::testing::Test {
     EXPECT_FALSE(r.crashed()) << r.describe();
     EXPECT_FALSE(r.timedOut) << r.describe();
     return r;
+  }
+
+  // How run() starts korventa with `args`, before any change of user.
+  test::ProcessRun korventa(const std::vector<std::string>& args) const {
+    test::ProcessRun p;
+    p.argv = {KV_BINARY_DIR "/bin/korventa"};
+    p.argv.insert(p.argv.end(), args.begin(), args.end());
+    p.env = {{"OS2_DRIVE_C", (root_ / "c").string()}, {"SOURCE_DATE_EPOCH", kEpoch}};
+    p.cwd = runDir().string();
+    p.timeoutSeconds = 20;
+    return p;
+  }
+
+  // Every file and directory under the tree with its bytes and its time of
+  // last change, to show that a run touched nothing.
+  std::map<fs::path, std::pair<std::string, fs::file_time_type>> everything() const {
+    std::map<fs::path, std::pair<std::string, fs::file_time_type>> found;
+    for (const auto& e : fs::recursive_directory_iterator(root_))
+      found[e.path()] = {e.is_regular_file() ? slurp(e.path()) : "", fs::last_write_time(e.path())};
+    return found;
   }
 
   // True when permission bits stop this process's children (not root, or
@@ -462,6 +482,144 @@ TEST_F(BadInputE2e, FilesBbsWithHugeLinesAndBinaryData) {
   EXPECT_NE(rewritten.find("A.ZIP        dddd"), std::string::npos);
   EXPECT_NE(rewritten.find("B.ZIP        \x01\x02"), std::string::npos);
   EXPECT_TRUE(slurp(c("FILES/UTIL/FILES.BAK")) == rewritten) << "second rewrite differs from the first";
+}
+
+// ------------------------------------------------------------- Ctrl-Z
+
+// A Ctrl-Z in the middle of a description file (a pasted FILE_ID.DIZ, lines
+// appended after an old end mark) is read as nothing: every description
+// after it reaches the list and the rewritten file, run after run. Only the
+// Ctrl-Z of the closing run of line ends and blanks ends the file.
+TEST_F(BadInputE2e, CtrlZInsideFilesBbsLosesNoDescription) {
+  spit(c("FILES/UTIL/C.ZIP"), std::string(300, 'c'));
+  spit(c("FILES/UTIL/FILES.BBS"),
+       "A.ZIP  First archive\r\n"
+       "       pasted text\x1a\r\n"
+       "       more of it\r\n"
+       "\x1a"
+       "B.ZIP  Second archive\r\n"
+       "C.ZIP  Third \x1a" "archive\r\n"
+       "\x1a\r\n  \x1a\x1a");
+  config("FilFilePath Normal/*\r\nOrpFileList Sysop/* ORPHANS\r\n");
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE("run " + std::to_string(pass));
+    test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
+    EXPECT_EQ(r.exitCode, 0) << r.describe();
+    EXPECT_EQ(r.err, "");
+    const std::string list = slurp(runDir() / "ALLFILES.A~N");
+    for (const char* text : {"First archive pasted text more of it", "Second archive", "Third archive"})
+      EXPECT_NE(list.find(text), std::string::npos) << text << " missing from the list";
+    const std::string orphans = slurp(runDir() / "ORPHANS.O~S");
+    for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP"})
+      EXPECT_EQ(orphans.find(name), std::string::npos) << name << " became an orphan";
+    const std::string rewritten = slurp(c("FILES/UTIL/FILES.BBS"));
+    EXPECT_NE(rewritten.find("A.ZIP        First archive pasted text more of it\r\n"), std::string::npos)
+        << rewritten;
+    EXPECT_NE(rewritten.find("B.ZIP        Second archive\r\n"), std::string::npos) << rewritten;
+    EXPECT_NE(rewritten.find("C.ZIP        Third archive\r\n"), std::string::npos) << rewritten;
+    EXPECT_EQ(rewritten.find('\x1a'), std::string::npos);
+  }
+}
+
+// ------------------------------------------------------------- overlapping runs
+
+// Holds an exclusive lock on a file, as a run holds its lock file.
+class HeldLock {
+ public:
+  explicit HeldLock(const fs::path& p) : fd_(::open(p.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)) {
+    locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  }
+  ~HeldLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  int fd_;
+  bool locked_ = false;
+};
+
+const char kAnotherRun[] = "\tAnother run holds C:\\MAX\\KORVENTA.LCK, KORVENTA terminated\n";
+
+// While another run holds the lock file, a run ends at once with exit code
+// 32 and touches no file: the tree is the same, byte for byte and time for
+// time. Once the lock is free, a run goes ahead and leaves the lock file.
+TEST_F(BadInputE2e, RunWhileAnotherHoldsTheLockTouchesNothing) {
+  config("FilFilePath Normal/*\r\n");
+  {
+    HeldLock other(c("MAX/KORVENTA.LCK"));
+    ASSERT_TRUE(other.locked());
+    const auto before = everything();
+    test::ProcessResult r = run({"@C:\\KORVENTA.CFG"});
+    EXPECT_EQ(r.exitCode, 32) << r.describe();
+    EXPECT_EQ(r.err, kAnotherRun);
+    EXPECT_EQ(r.out.find("completed in"), std::string::npos) << r.out;
+    EXPECT_TRUE(everything() == before) << "the second run changed the tree";
+  }
+  test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
+  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(fs::is_regular_file(runDir() / "ALLFILES.A~N"));
+  EXPECT_TRUE(fs::is_regular_file(c("MAX/KORVENTA.LCK")));
+}
+
+// A BBS directory that refuses a new file: the run says it goes on without
+// the lock, and does.
+TEST_F(BadInputE2e, LockFileThatCannotBeCreatedIsReported) {
+  if (!permissionsBite()) GTEST_SKIP() << "running as root without a way to drop privileges";
+  fs::permissions(c("MAX"), fs::perms::owner_read | fs::perms::owner_exec);
+  test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"}, true);
+  fs::permissions(c("MAX"), fs::perms::owner_all);
+  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.err,
+            "\tCould not create lock file C:\\MAX\\KORVENTA.LCK, rc=5; running without the run lock\n");
+  EXPECT_TRUE(fs::is_regular_file(runDir() / "ALLFILES.A~N"));
+  EXPECT_FALSE(fs::exists(c("MAX/KORVENTA.LCK")));
+}
+
+// Two runs started at the same moment. Each runs under strace, which holds
+// every flock call for a second and a half on its way back, so whichever
+// run takes the lock first still holds it when the other one asks: one run
+// writes everything, the other ends at once with 32.
+TEST_F(BadInputE2e, TwoRunsStartedTogetherOneRunsTheOtherStops) {
+  const char* strace = "/usr/bin/strace";
+  {
+    test::ProcessRun probe;
+    probe.argv = {strace, "-f", "-qq", "-o", "/dev/null", KV_BINARY_DIR "/bin/korventa", "--version"};
+    if (!fs::exists(strace) || runProcess(probe).exitCode != 0)
+      GTEST_SKIP() << "strace cannot trace here";
+  }
+  config("FilFilePath Normal/*\r\n");
+  auto traced = [&] {
+    test::ProcessRun p = korventa({"/Q", "@C:\\KORVENTA.CFG"});
+    p.argv.insert(p.argv.begin(), {strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=flock", "-e",
+                                   "inject=flock:delay_exit=1500000"});
+    return p;
+  };
+  const test::ProcessRun first = traced(), second = traced();
+  test::ProcessResult a, b;
+  std::thread ta([&] { a = runProcess(first); });
+  std::thread tb([&] { b = runProcess(second); });
+  ta.join();
+  tb.join();
+  const test::ProcessResult& winner = a.exitCode == 0 ? a : b;
+  const test::ProcessResult& loser = a.exitCode == 0 ? b : a;
+  EXPECT_EQ(winner.exitCode, 0) << winner.describe();
+  EXPECT_EQ(winner.err, "");
+  EXPECT_EQ(loser.exitCode, 32) << loser.describe();
+  EXPECT_EQ(loser.err, kAnotherRun);
+  EXPECT_EQ(loser.out, "");
+
+  // What the two left is what one run alone leaves.
+  const std::string list = slurp(runDir() / "ALLFILES.A~N");
+  const auto catalogue = catalogues();
+  fs::remove(runDir() / "ALLFILES.A~N");
+  fs::rename(c("FILES/UTIL/FILES.BAK"), c("FILES/UTIL/FILES.BBS"));
+  fs::rename(c("FILES/GAMES/FILES.BAK"), c("FILES/GAMES/FILES.BBS"));
+  test::ProcessResult alone = run({"/Q", "@C:\\KORVENTA.CFG"});
+  EXPECT_EQ(alone.exitCode, 0) << alone.describe();
+  EXPECT_EQ(slurp(runDir() / "ALLFILES.A~N"), list);
+  EXPECT_EQ(catalogues(), catalogue);
 }
 
 }  // namespace
