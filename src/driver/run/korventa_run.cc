@@ -1,5 +1,6 @@
 // KORVENTA's run in its fixed phases: command line and configuration, the
-// area file, the collection, the entry array, the lists, the timing line.
+// area file, the run lock, the collection, the entry array, the lists, the
+// timing line.
 #include "driver/run/korventa_run.h"
 
 #include <cctype>

@@ -1,5 +1,6 @@
-// KORVENTA's run: command line, configuration, areas, collection, entry
-// array, the lists in their fixed order, and the timing line.
+// KORVENTA's run: command line, configuration, areas, the run lock,
+// collection, entry array, the lists in their fixed order, and the timing
+// line.
 #pragma once
 
 #include <string>
