@@ -3,6 +3,7 @@
 // added, and the chain checked against the running count.
 #include <new>
 
+#include "collect/archive_desc.h"
 #include "collect/collect.h"
 #include "sorting/sorting.h"
 
@@ -63,9 +64,16 @@ uint32_t collectFiles(RunContext& ctx) {
 
   int32_t total = 0;
   int32_t orphans = 0;
+  int32_t fromArchives = 0;
   DirectoryRegion region;
   const AreaEntry* previous = nullptr;
   for (AreaEntry& area : ctx.areas) {
+    const bool newDirectory =
+        !previous || sorting::compareNames(area.downloadPath, previous->downloadPath) != 0;
+    // The orphans of the directory before are final now: every area that
+    // shares it has read its description file. Their archives are read
+    // before this area's progress line, so that a report does not break it.
+    if (newDirectory) fromArchives += describeFromArchives(ctx, region);
     area.fileCount = 0;
     if (s.verbose())
       ctx.out.printf("%6ld\tfiles in DL-dir %s (area %s)\r", 0L, area.downloadPath, area.name);
@@ -74,9 +82,7 @@ uint32_t collectFiles(RunContext& ctx) {
     ctx.out.flush();
 
     int32_t scanned = 0;
-    if (!previous || sorting::compareNames(area.downloadPath, previous->downloadPath) != 0) {
-      // Orphans of the directory before are final now: every area that
-      // shares it has read its description file.
+    if (newDirectory) {
       if (!orphanList) orphans += dropOrphans(ctx.collection, region.before);
       region.before = ctx.collection.tail;
       region.head = nullptr;
@@ -93,8 +99,11 @@ uint32_t collectFiles(RunContext& ctx) {
                      static_cast<long>(scanned + added), static_cast<long>(added), area.name);
     total += scanned + added;
   }
+  fromArchives += describeFromArchives(ctx, region);
   if (!orphanList) orphans += dropOrphans(ctx.collection, region.before);
 
+  if (s.verbose() && !s.archiveDescMembers.empty())
+    ctx.out.printf("%6ld\tdescriptions taken from archives\n", static_cast<long>(fromArchives));
   if (s.verbose() && orphans > 0)
     ctx.out.printf("%6ld\torphans detected and dropped in total\n", static_cast<long>(orphans));
   else if (!s.quiet())

@@ -48,6 +48,7 @@ enum Keyword : uint8_t {
   kKwFileExclude = 25,
   kKwAreagroup = 26,  // known word without a meaning: reported as unknown
   kKwUnknown = 27,    // unknown keyword or missing parameter
+  kKwDescFromArchive = 28,  // stands alone too: the parameter may be missing
 };
 
 // Size of one line piece, terminating zero included: a longer line is read
@@ -68,9 +69,10 @@ void readConfiguration(RunContext& ctx, const std::string& fileName);
 // and missing parameters are reported on `err`. Throws std::bad_alloc.
 void processConfiguration(RunSettings& s, platform::Console& err, const std::string& data);
 
-// Parses one zero-terminated line. Returns the keyword number (0 to 27) and
-// sets `parameter` to the parameter text inside `line`, or to nullptr. When
-// a parameter is found, one trailing CR or LF is removed from `line`.
+// Parses one zero-terminated line. Returns the keyword number and sets
+// `parameter` to the parameter text inside `line`, or to nullptr. When a
+// parameter is found, one trailing CR or LF is removed from `line`. A
+// DescFromArchive line without a parameter gets the empty parameter.
 Keyword parseConfigLine(char* line, const char*& parameter);
 
 // The start of the word after the first word of `text`, or nullptr when only
@@ -110,5 +112,8 @@ void setOfflineDesc(RunSettings& s, const char* parameter);   // OfflineDesc
 void setOrphanDesc(RunSettings& s, const char* parameter);    // OrphanDesc
 void addFileExclude(RunSettings& s, const char* parameter);   // FileEXclude
 void addNonDupExts(RunSettings& s, const char* parameter);    // NonDupEXT
+// DescFromArchive: the member names in order of preference; an empty
+// parameter stands for FILE_ID.DIZ DESC.SDI. A later line replaces the list.
+void setDescFromArchive(RunSettings& s, const char* parameter);
 
 }  // namespace kv::config

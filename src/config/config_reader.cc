@@ -53,9 +53,12 @@ constexpr KeywordEntry kKeywords[] = {
     {kKwSubTitle, 8, "SubTitle", addSubTitle},
     {kKwTitle, 5, "Title", setTitle},
     {kKwAreagroup, 9, "Areagroup", nullptr},
+    // Shares no first letters with an older keyword, so no line that one of
+    // them reads changes its meaning.
+    {kKwDescFromArchive, 15, "DescFromArchive", setDescFromArchive},
 };
-static_assert(sizeof(kKeywords) / sizeof(kKeywords[0]) == 26,
-              "the keyword table holds 26 keywords");
+static_assert(sizeof(kKeywords) / sizeof(kKeywords[0]) == 27,
+              "the keyword table holds 27 keywords");
 
 constexpr bool lengthsMatch() {
   for (const KeywordEntry& k : kKeywords) {
@@ -116,6 +119,13 @@ Keyword parseConfigLine(char* line, const char*& parameter) {
     }
   }
   const char* param = nextWord(start);
+  if (!param && number == kKwDescFromArchive) {
+    // The keyword alone stands for its default member names.
+    size_t len = std::strlen(line);
+    while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
+    parameter = line + len;
+    return number;
+  }
   if (!param) return kKwUnknown;
   size_t len = std::strlen(line);
   if (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[len - 1] = '\0';

@@ -257,4 +257,11 @@ void addNonDupExts(RunSettings& s, const char* parameter) {
   }
 }
 
+void setDescFromArchive(RunSettings& s, const char* parameter) {
+  std::vector<std::string> names;
+  addWords(names, parameter);
+  if (names.empty()) names = {"FILE_ID.DIZ", "DESC.SDI"};
+  s.archiveDescMembers = std::move(names);
+}
+
 }  // namespace kv::config

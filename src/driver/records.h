@@ -117,6 +117,9 @@ struct AreaEntry {
 inline constexpr uint8_t kFlagB = 0x01;
 inline constexpr uint8_t kFlagT = 0x02;
 inline constexpr uint8_t kFlagText = 0x04;
+// The description was read from a member of the file's archive (the
+// DescFromArchive keyword); the file is not in its description file yet.
+inline constexpr uint8_t kFlagArchiveDesc = 0x08;
 
 struct FileEntry {
   FileEntry* next = nullptr;
@@ -205,6 +208,9 @@ struct RunSettings {
   char areaOrder = 'G';
   char avatarStrip = 'Y';
   char filesBbsDir[81] = {};
+  // DescFromArchive: the members whose text describes an orphan archive, in
+  // order of preference; empty when the keyword is not given.
+  std::vector<std::string> archiveDescMembers;
   // Per kind: the configured specifications in configuration order. The
   // default record of a kind is defaultListSpec(kind).
   std::array<std::vector<ListSpec>, kListKindCount> listSpecs;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "collect/archive_desc.h"
 #include "lists/banner.h"
 #include "lists/format.h"
 #include "lists/writers.h"
@@ -22,6 +23,10 @@ namespace {
 
 constexpr char kPrivilegeLineByte = 0x10;
 constexpr const char* kTempSuffix = ".$$$";
+// The reader takes a continuation line in one piece when its text, indent
+// included, stays below this length (its buffer of 2032 bytes holds the
+// line end too).
+constexpr size_t kContinuationLine = 2031;
 
 // The backup of a description file: its extension (a "." among the last
 // four characters, not the first character of the path and not before a
@@ -282,17 +287,44 @@ class FilesBbsWriter {
       if (spec_.sortOrder == 'K') out.printf("%-s\n", text);
       return;
     }
-    if (e.directory)
+    size_t column = 12;
+    if (e.directory) {
       out.printf("%s%s ", e.directory, e.name);
-    else
+      column = std::strlen(e.directory) + std::strlen(e.name) + 1;
+    } else {
       out.printf("%-12.12s", e.name);
-    if (spec_.longForm == 'L') out.printf("  %15s", sizeDateColumn(ctx_, e).c_str());
+    }
+    if (spec_.longForm == 'L') {
+      out.printf("  %15s", sizeDateColumn(ctx_, e).c_str());
+      column += 17;
+    }
     if (e.flags & (kFlagB | kFlagT)) {
       out.write(" /");
       if (e.flags & kFlagB) out.write("b");
       if (e.flags & kFlagT) out.write("t");
     }
-    out.printf(" %-s\n", text);
+    if (const char* lines = collect::archiveDescriptionLines(e))
+      writeArchiveLines(out, lines, column + 1);
+    else
+      out.printf(" %-s\n", text);
+  }
+
+  // A description taken from an archive keeps its lines: the first on the
+  // file line, each further one as a continuation line (a blank first, as
+  // the reader knows them) under the first line's text, so the next run
+  // reads the same description back.
+  static void writeArchiveLines(OutFile& out, const char* lines, size_t column) {
+    const char* line = lines;
+    for (bool first = true;; first = false) {
+      const char* end = std::strchr(line, '\n');
+      const size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
+      // A line too long to stand indented within the reader's line buffer
+      // gets a single blank.
+      const size_t indent = first ? 1 : (column + length < kContinuationLine ? column : 1);
+      out.printf("%*s%.*s\n", static_cast<int>(indent), "", static_cast<int>(length), line);
+      if (!end) break;
+      line = end + 1;
+    }
   }
 
   RunContext& ctx_;

@@ -1,6 +1,9 @@
 // The ORP list: files that lie in a download directory but that no
 // description line names. Writing it gives every orphan the orphan text,
 // which every list written after it shows.
+#include <algorithm>
+#include <string>
+
 #include "lists/banner.h"
 #include "lists/format.h"
 #include "lists/writers.h"
@@ -15,8 +18,17 @@ namespace {
 // text, so the rewritten description file keeps it.
 bool isListedOrphan(const FileEntry& e) { return e.privilege >= kPrivHidden && !e.isText(); }
 
-const char* entryDirectory(const FileEntry& e) {
-  return e.directory ? e.directory : e.area->downloadPath;
+// A file described from its archive is not in its description file yet:
+// it is listed, marked, and keeps its description.
+bool isFromArchive(const FileEntry& e) { return (e.flags & kFlagArchiveDesc) != 0; }
+
+// Written after the directory of a file described from its archive.
+constexpr const char* kFromArchiveMark = " [desc from archive]";
+
+std::string entryDirectory(const FileEntry& e) {
+  std::string path = e.directory ? e.directory : e.area->downloadPath;
+  if (isFromArchive(e)) path += kFromArchiveMark;
+  return path;
 }
 
 void sortForOrder(const RunSettings& s, FileEntry** entries, long count, char order) {
@@ -47,7 +59,10 @@ void writeOrpList(RunContext& ctx, ListSpec& spec) {
 
   const sorting::SelectionClock clock = selectionClock(ctx);
   const uint32_t admitted = sorting::countingPass(ctx.areas, entries, static_cast<uint32_t>(count), spec, clock);
-  if (count - admitted == 0) return;  // nothing left out: no orphan to report
+  // Nothing left out and nothing described from an archive: no file to report.
+  if (count - admitted == 0 &&
+      std::none_of(entries, entries + count, [](const FileEntry* e) { return isFromArchive(*e); }))
+    return;
 
   if (!frame.open()) return;
   frame.announceWriting();
@@ -61,15 +76,15 @@ void writeOrpList(RunContext& ctx, ListSpec& spec) {
   unsigned long written = 0;
   for (size_t i = 0; i < count; ++i) {
     FileEntry& e = *entries[i];
-    if (!isListedOrphan(e)) continue;
+    if (!isListedOrphan(e) && !isFromArchive(e)) continue;
     if (s.verbose() && written % 25 == 0) {
       ctx.out.printf("%6lu\r", written);
       ctx.out.flush();
     }
-    e.description = s.orphanDesc;
+    if (!isFromArchive(e)) e.description = s.orphanDesc;
     out.printf("%-8.8s %-12.12s %s%c ", e.area->name, e.name,
                dateText(s.countryInfo, e.writeDate).c_str(), newMark(e, clock));
-    writeDescription(out, entryDirectory(e), 47, 47 - spec.wrapIndent, spec);
+    writeDescription(out, entryDirectory(e).c_str(), 47, 47 - spec.wrapIndent, spec);
     ++written;
   }
   if (s.verbose()) {

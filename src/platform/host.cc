@@ -3,6 +3,8 @@
 #include "platform/host.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "platform/dosattrib.h"
 
@@ -66,6 +68,39 @@ bool wholeNumber(const std::string& s, int& out) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file held whole in memory: the default of HostFs::openRead.
+class WholeReadFile : public HostReadFile {
+ public:
+  explicit WholeReadFile(std::string data) : data_(std::move(data)) {}
+  uint64_t size() const override { return data_.size(); }
+  int readAt(uint64_t offset, char* data, size_t size, size_t& got) override {
+    got = 0;
+    if (offset >= data_.size()) return kRcOk;
+    got = std::min(size, data_.size() - static_cast<size_t>(offset));
+    std::memcpy(data, data_.data() + offset, got);
+    return kRcOk;
+  }
+
+ private:
+  std::string data_;
+};
+
+}  // namespace
+
+std::unique_ptr<HostReadFile> memoryReadFile(std::string data) {
+  return std::make_unique<WholeReadFile>(std::move(data));
+}
+
+int HostFs::openRead(const std::string& path, std::unique_ptr<HostReadFile>& out) {
+  std::string data;
+  int rc = readAll(path, data);
+  if (rc) return rc;
+  out = memoryReadFile(std::move(data));
+  return kRcOk;
+}
 
 int HostFs::listDirInfo(const std::string& dir, const std::function<bool(const std::string&)>& want,
                         const std::string& attribute, std::vector<DirEntryInfo>& out) {
@@ -181,6 +216,17 @@ int Host::readFile(const std::string& os2Path, std::string& data) {
   if (rc) return rc;
   if (st.type != HostStat::Type::Regular) return kRcAccessDenied;
   return fs_.readAll(path, data);
+}
+
+int Host::openRead(const std::string& os2Path, std::unique_ptr<HostReadFile>& out) {
+  std::string path;
+  int rc = resolve(os2Path, path, false);
+  if (rc) return rc;
+  HostStat st;
+  rc = fs_.stat(path, st);
+  if (rc) return rc;
+  if (st.type != HostStat::Type::Regular) return kRcAccessDenied;
+  return fs_.openRead(path, out);
 }
 
 FileInfo Host::infoFor(const std::string& hostPath, const HostStat& st) {

@@ -129,6 +129,8 @@ class Host {
 
   // Whole content of a file (binary).
   int readFile(const std::string& os2Path, std::string& data);
+  // Opens a regular file for reading in pieces (anything else gives 5).
+  int openRead(const std::string& os2Path, std::unique_ptr<HostReadFile>& out);
   // File information by path (regular files only; a directory gives 2).
   int fileInfo(const std::string& os2Path, FileInfo& info);
   // Directory search: regular files only, no dot-files, sorted by name

@@ -42,6 +42,20 @@ class HostWriteFile {
   virtual int close() = 0;
 };
 
+// A regular file open for reading at any offset (archives are read in
+// pieces, never whole).
+class HostReadFile {
+ public:
+  virtual ~HostReadFile() = default;
+  // The file's size when it was opened.
+  virtual uint64_t size() const = 0;
+  // Reads up to `size` bytes at `offset`; `got` is 0 at or past the end.
+  virtual int readAt(uint64_t offset, char* data, size_t size, size_t& got) = 0;
+};
+
+// A HostReadFile over bytes held in memory.
+std::unique_ptr<HostReadFile> memoryReadFile(std::string data);
+
 // An exclusive lock held on a file until destroyed.
 class HostLock {
  public:
@@ -66,6 +80,9 @@ class HostFs {
                           const std::string& attribute, std::vector<DirEntryInfo>& out);
   // The whole content of a regular file.
   virtual int readAll(const std::string& path, std::string& data) = 0;
+  // Opens an existing regular file for reading in pieces. This default reads
+  // the whole file with readAll; a file system may read on demand.
+  virtual int openRead(const std::string& path, std::unique_ptr<HostReadFile>& out);
   // Creates or truncates a file for writing.
   virtual int openWrite(const std::string& path, std::unique_ptr<HostWriteFile>& out) = 0;
   // Renames, replacing an existing target.

@@ -206,6 +206,46 @@ int PosixFs::readAll(const std::string& path, std::string& data) {
   return rc;
 }
 
+namespace {
+
+class PosixReadFile : public HostReadFile {
+ public:
+  PosixReadFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  ~PosixReadFile() override { ::close(fd_); }
+  PosixReadFile(const PosixReadFile&) = delete;
+  PosixReadFile& operator=(const PosixReadFile&) = delete;
+
+  uint64_t size() const override { return size_; }
+  int readAt(uint64_t offset, char* data, size_t size, size_t& got) override {
+    got = 0;
+    for (;;) {
+      ssize_t n = ::pread(fd_, data, size, static_cast<off_t>(offset));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return lastRc();
+      got = static_cast<size_t>(n);
+      return kRcOk;
+    }
+  }
+
+ private:
+  int fd_;
+  uint64_t size_;
+};
+
+}  // namespace
+
+int PosixFs::openRead(const std::string& path, std::unique_ptr<HostReadFile>& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return lastRc();
+  struct ::stat sb {};
+  if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+    ::close(fd);
+    return kRcAccessDenied;
+  }
+  out = std::make_unique<PosixReadFile>(fd, static_cast<uint64_t>(sb.st_size));
+  return kRcOk;
+}
+
 int PosixFs::openWrite(const std::string& path, std::unique_ptr<HostWriteFile>& out) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return lastRc();

@@ -14,6 +14,9 @@ class PosixFs : public HostFs {
   int listDirInfo(const std::string& dir, const std::function<bool(const std::string&)>& want,
                   const std::string& attribute, std::vector<DirEntryInfo>& out) override;
   int readAll(const std::string& path, std::string& data) override;
+  // Opens without blocking (a FIFO swapped in after the scan is refused)
+  // and reads with pread.
+  int openRead(const std::string& path, std::unique_ptr<HostReadFile>& out) override;
   int openWrite(const std::string& path, std::unique_ptr<HostWriteFile>& out) override;
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
