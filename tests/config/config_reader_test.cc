@@ -39,6 +39,12 @@ TEST(ParseConfigLine, RecognisesKeywordsCommentsAndMissingParameters) {
       {"AllFileList N\r", kKwAllFileList, "N", "AllFileList N"},
       {"AreaDat x", kKwAreaDat, "x", "AreaDat x"},
       {"Area x", kKwUnknown, "x", "Area x"},
+      // DescFromArchive also stands alone; its line end goes either way.
+      {"DescFromArchive FILE_ID.DIZ\r\n", kKwDescFromArchive, "FILE_ID.DIZ\r",
+       "DescFromArchive FILE_ID.DIZ\r"},
+      {"DescFromArchive\r\n", kKwDescFromArchive, "", "DescFromArchive"},
+      {"  descfromarchive   \n", kKwDescFromArchive, "", "  descfromarchive   "},
+      {"DescFrom x\n", kKwUnknown, "x", "DescFrom x"},
   };
   for (const LineCase& c : cases) {
     std::string buffer(c.line);
@@ -82,6 +88,7 @@ TEST(ParseConfigLine, EveryKeywordHasItsNumberInAnyCase) {
       {"SubTitle", kKwSubTitle},
       {"Title", kKwTitle},
       {"Areagroup", kKwAreagroup},
+      {"DescFromArchive", kKwDescFromArchive},
   };
   for (const auto& [word, number] : keywords) {
     for (bool lower : {false, true}) {

@@ -114,5 +114,26 @@ TEST(TextKeywords, MissingParametersChangeNothing) {
                                    .size());
 }
 
+TEST(TextKeywords, DescFromArchiveTakesMemberNamesOrItsDefault) {
+  EXPECT_TRUE(read("Title x\n").archiveDescMembers.empty());
+  EXPECT_EQ(read("DescFromArchive\n").archiveDescMembers,
+            (std::vector<std::string>{"FILE_ID.DIZ", "DESC.SDI"}));
+  EXPECT_EQ(read("DescFromArchive desc.sdi  file_id.diz\r\n").archiveDescMembers,
+            (std::vector<std::string>{"desc.sdi", "file_id.diz"}));
+  // A later line replaces the list.
+  EXPECT_EQ(read("DescFromArchive A.TXT\nDescFromArchive B.TXT\n").archiveDescMembers,
+            (std::vector<std::string>{"B.TXT"}));
+}
+
+// Every older keyword line reads as before, whatever stands behind it.
+TEST(TextKeywords, DescFromArchiveLeavesOtherLinesAlone) {
+  std::string errors;
+  RunSettings s = read("Title DescFromArchive\nOrphanDesc DescFromArchive\nDescFromArchiv x\n", &errors);
+  EXPECT_STREQ(s.title, "DescFromArchive");
+  EXPECT_STREQ(s.orphanDesc, "DescFromArchive");
+  EXPECT_TRUE(s.archiveDescMembers.empty());
+  EXPECT_NE(errors.find("DescFromArchiv x"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kv::config
