@@ -2,8 +2,9 @@
 # Configures, builds and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! command -v cmake >/dev/null || [ ! -f /usr/include/gtest/gtest.h ]; then
-  apt-get update && apt-get install -y cmake g++ libgtest-dev
+if ! command -v cmake >/dev/null || [ ! -f /usr/include/gtest/gtest.h ] ||
+    [ ! -f /usr/include/archive.h ]; then
+  apt-get update && apt-get install -y cmake g++ libgtest-dev libarchive-dev
 fi
 # Samba and smbclient for the interoperability test, strace for the test of
 # overlapping runs (each skipped without them).
