@@ -66,12 +66,14 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 
 // The library's callbacks read the file through the host layer.
 struct Source {
+  Source(platform::HostReadFile& f, Clock::time_point end) : file(f), deadline(end) {}
+
   platform::HostReadFile& file;
   uint64_t pos = 0;
   Clock::time_point deadline;
   bool timedOut = false;
   bool readFailed = false;
-  char buffer[kReadPiece] = {};
+  char buffer[kReadPiece];  // what the last read handed out; filled before use
 
   bool late() {
     if (!timedOut && Clock::now() > deadline) timedOut = true;
@@ -161,7 +163,7 @@ class MemberSearch {
  public:
   MemberSearch(platform::HostReadFile& file, const std::vector<std::string>& wanted,
                const ArchiveLimits& limits)
-      : source_{file, 0, Clock::now() + limits.time, false, false, {}}, wanted_(wanted), limits_(limits) {}
+      : source_(file, Clock::now() + limits.time), wanted_(wanted), limits_(limits) {}
 
   ArchiveMember run();
 
@@ -175,7 +177,7 @@ class MemberSearch {
 };
 
 bool MemberSearch::skipData(struct archive* a) {
-  if (skipIsCheap(a)) return archive_read_data_skip(a) == ARCHIVE_OK;
+  if (skipIsCheap(a)) return archive_read_data_skip(a) >= ARCHIVE_WARN;
   const void* block = nullptr;
   size_t size = 0;
   la_int64_t offset = 0;
@@ -188,16 +190,18 @@ bool MemberSearch::skipData(struct archive* a) {
 }
 
 bool MemberSearch::readData(struct archive* a, std::string& out) {
-  out.assign(limits_.memberBytes, '\0');
+  // Filled by the reads below only; a description is mostly a few hundred
+  // bytes of the 64 KiB.
+  std::unique_ptr<char[]> buffer(new char[limits_.memberBytes]);
   size_t have = 0;
-  while (have < out.size()) {
+  while (have < limits_.memberBytes) {
     if (source_.late()) return false;
-    const la_ssize_t n = archive_read_data(a, out.data() + have, out.size() - have);
+    const la_ssize_t n = archive_read_data(a, buffer.get() + have, limits_.memberBytes - have);
     if (n < 0) return false;
     if (n == 0) break;
     have += static_cast<size_t>(n);
   }
-  out.resize(have);
+  out.assign(buffer.get(), have);
   return true;
 }
 

@@ -191,6 +191,28 @@ TEST_P(HostContract, ReadFileErrors) {
   EXPECT_EQ(data, "abc");
 }
 
+TEST_P(HostContract, OpenReadReadsAnyPieceAndRefusesWhatIsNoFile) {
+  tree->file("A/ARC.ZIP", "0123456789");
+  std::unique_ptr<HostReadFile> f;
+  ASSERT_EQ(host.openRead("D:\\a\\arc.zip", f), 0);
+  EXPECT_EQ(f->size(), 10u);
+  char buf[8];
+  size_t got = 99;
+  ASSERT_EQ(f->readAt(6, buf, sizeof buf, got), 0);
+  EXPECT_EQ(std::string(buf, got), "6789");
+  ASSERT_EQ(f->readAt(0, buf, 3, got), 0);
+  EXPECT_EQ(std::string(buf, got), "012");
+  ASSERT_EQ(f->readAt(10, buf, sizeof buf, got), 0);
+  EXPECT_EQ(got, 0u);
+  ASSERT_EQ(f->readAt(1u << 30, buf, sizeof buf, got), 0);
+  EXPECT_EQ(got, 0u);
+  std::unique_ptr<HostReadFile> none;
+  EXPECT_EQ(host.openRead("D:\\A\\NO.ZIP", none), kRcFileNotFound);
+  EXPECT_EQ(host.openRead("D:\\B\\ARC.ZIP", none), kRcPathNotFound);
+  EXPECT_EQ(host.openRead("D:\\A", none), kRcAccessDenied);
+  EXPECT_EQ(none, nullptr);
+}
+
 TEST_P(HostContract, FileInfoPacksTimesAndRejectsDirectories) {
   tree->file("A/X.TXT", std::string(1234, 'z'), kJan2024 + 1, kJan2024 + 86400);
   tree->dir("A/SUB");
