@@ -71,16 +71,23 @@ TEST(ArchiveMember, FormatsThatAreNotReadAndPlainFilesAreNoArchives) {
             Status::kNotArchive);
 }
 
-// A tiny LHA archive (level-2 header, -lh5-) made with Debian's jlha-utils
-// ("lha a diz.lzh FILE_ID.DIZ"), which libarchive cannot write.
-TEST(ArchiveMember, LhaFixture) {
-  std::string bytes;
-  ASSERT_EQ(platform::PosixFs().readAll(KV_TEST_DATA_DIR "/archives/diz.lzh", bytes), 0);
-  const ArchiveMember m = read(bytes);
-  ASSERT_EQ(m.status, Status::kFound) << m.reason;
-  std::string text = "LHA test archive\r\n";
-  for (int i = 0; i < 4; ++i) text += "second line\r\n";
-  EXPECT_EQ(m.data, text);
+// Tiny fixtures of formats that libarchive cannot write, made with Debian
+// tools: LHA (level-2 header, -lh5-) with jlha-utils ("lha a diz.lzh
+// FILE_ID.DIZ"), CAB (MSZIP) with gcab ("gcab -c -z diz.cab FILE_ID.DIZ").
+TEST(ArchiveMember, LhaAndCabFixtures) {
+  std::string lhaText = "LHA test archive\r\n";
+  for (int i = 0; i < 4; ++i) lhaText += "second line\r\n";
+  const std::pair<const char*, std::string> fixtures[] = {
+      {"diz.lzh", lhaText},
+      {"diz.cab", "CAB test archive\r\nsecond line\r\n"},
+  };
+  for (const auto& [name, text] : fixtures) {
+    std::string bytes;
+    ASSERT_EQ(platform::PosixFs().readAll(std::string(KV_TEST_DATA_DIR "/archives/") + name, bytes), 0);
+    const ArchiveMember m = read(bytes);
+    ASSERT_EQ(m.status, Status::kFound) << name << ": " << m.reason;
+    EXPECT_EQ(m.data, text) << name;
+  }
 }
 
 // ---------------------------------------------------------------- which member
