@@ -120,6 +120,67 @@ la_int64_t skipCallback(struct archive*, void* client, la_int64_t request) {
   return static_cast<la_int64_t>(step);
 }
 
+// ---------------------------------------------------------------- quick rejection
+
+// A file up to this size is looked at whole before the library is started.
+constexpr size_t kQuickLook = 32 * 1024;
+
+bool startsWith(std::string_view data, size_t at, std::string_view magic) {
+  return data.size() >= at + magic.size() && data.compare(at, magic.size(), magic) == 0;
+}
+
+uint32_t le32(std::string_view d, size_t at) {
+  auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(d[at + k])); };
+  return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+}
+
+// False only when no enabled format or compression could take `data`, a
+// whole file of at most kQuickLook bytes: none of their signatures at the
+// start (a self-extracting program, MZ or ELF, may hold any of them), no
+// end record of a ZIP anywhere, no tar header checksum field, no lzma
+// dictionary size. Too small for an ISO image. Most uploads are larger and
+// always go to the library; this spares it the small text files and the like.
+bool mayBeArchive(std::string_view d) {
+  static constexpr std::string_view kMagics[] = {
+      "PK",                        // ZIP
+      "7z\xBC\xAF\x27\x1C",        // 7-Zip
+      "Rar!\x1A\x07",              // RAR, RAR5
+      "MSCF",                      // CAB
+      "MZ",    "\x7F" "ELF",        // self-extracting programs
+      "\x1F\x8B", "\x1F\x9D",      // gzip, compress
+      "BZh",                       // bzip2
+      "\xFD" "7zXZ",               // xz
+      "LZIP",                      // lzip
+      "\x28\xB5\x2F\xFD",          // zstd
+      "\x04\x22\x4D\x18", "\x02\x21\x4C\x18",  // lz4
+  };
+  for (std::string_view magic : kMagics)
+    if (startsWith(d, 0, magic)) return true;
+  // Skippable frames of zstd and lz4: 5x 2A 4D 18.
+  if (d.size() >= 4 && (static_cast<unsigned char>(d[0]) & 0xF0) == 0x50 &&
+      startsWith(d, 1, "\x2A\x4D\x18"))
+    return true;
+  // LHA: "-lh5-" and its kin after two header bytes.
+  if (d.size() >= 7 && d[2] == '-' && d[3] == 'l' && d[6] == '-') return true;
+  // The end record of a ZIP, wherever it stands.
+  if (d.find("PK\x05\x06") != std::string_view::npos) return true;
+  // tar: a header block whose checksum field starts (after blanks) with an
+  // octal digit, or a block of zeros (an empty archive).
+  if (d.size() >= 512) {
+    size_t i = 148;
+    while (i < 155 && d[i] == ' ') ++i;
+    if (d[i] >= '0' && d[i] <= '7') return true;
+    if (d.find_first_not_of('\0') >= 512) return true;
+  }
+  // lzma: properties below 225 and a dictionary of 2^n or 3 * 2^(n-1) bytes.
+  if (d.size() >= 13 && static_cast<unsigned char>(d[0]) < 225) {
+    uint32_t dict = le32(d, 1);
+    while (dict != 0 && !(dict & 1)) dict >>= 1;
+    if (dict == 1 || dict == 3) return true;
+  }
+  return false;
+}
+
 struct ArchiveDeleter {
   void operator()(struct archive* a) const { archive_read_free(a); }
 };
@@ -346,6 +407,31 @@ void splitLongLines(std::vector<std::string>& lines) {
 
 ArchiveMember readArchiveMember(platform::HostReadFile& file, const std::vector<std::string>& wanted,
                                 const ArchiveLimits& limits) {
+  const uint64_t size = file.size();
+  if (size <= kQuickLook) {
+    // Small: read whole at once and handed to the library from memory.
+    std::string data(static_cast<size_t>(size), '\0');
+    size_t have = 0;
+    while (have < data.size()) {
+      size_t got = 0;
+      if (file.readAt(have, data.data() + have, data.size() - have, got) != platform::kRcOk) {
+        ArchiveMember failed;
+        failed.status = ArchiveMember::Status::kFailed;
+        failed.reason = "read error";
+        return failed;
+      }
+      if (got == 0) break;
+      have += got;
+    }
+    data.resize(have);
+    if (!mayBeArchive(data)) {
+      ArchiveMember none;
+      none.status = ArchiveMember::Status::kNotArchive;
+      return none;
+    }
+    auto memory = platform::memoryReadFile(std::move(data));
+    return MemberSearch(*memory, wanted, limits).run();
+  }
   return MemberSearch(file, wanted, limits).run();
 }
 
@@ -411,14 +497,23 @@ int32_t describeFromArchives(RunContext& ctx, const DirectoryRegion& region) {
   if (wanted.empty()) return 0;
   Collection& c = ctx.collection;
   int32_t taken = 0;
+  // The download directory is translated once; its files are then opened
+  // by name (a file named with a path of its own never is an orphan).
+  const AreaEntry* dirArea = nullptr;
+  std::string hostDir;
+  int dirRc = platform::kRcOk;
   for (FileEntry* e = region.before ? region.before->next : c.head; e; e = e->next) {
     // Only a scanned file that no description line named is an orphan here;
     // a file of a hidden section has its description.
     if (e->description || e->isText() || e->privilege <= kPrivSysop || e->isOffline()) continue;
-    const std::string path = std::string(e->directory ? e->directory : e->area->downloadPath) + e->name;
+    if (e->area != dirArea) {
+      dirArea = e->area;
+      dirRc = ctx.host.translate(dirArea->downloadPath, hostDir);
+    }
+    const std::string path = std::string(e->area->downloadPath) + e->name;
     std::unique_ptr<platform::HostReadFile> file;
     ArchiveMember member;
-    const int rc = ctx.host.openRead(path, file);
+    const int rc = dirRc != platform::kRcOk ? dirRc : ctx.host.openReadIn(hostDir, e->name, file);
     if (rc != platform::kRcOk) {
       member.status = ArchiveMember::Status::kFailed;
       member.reason = "cannot open, rc=" + std::to_string(rc);

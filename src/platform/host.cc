@@ -95,8 +95,12 @@ std::unique_ptr<HostReadFile> memoryReadFile(std::string data) {
 }
 
 int HostFs::openRead(const std::string& path, std::unique_ptr<HostReadFile>& out) {
+  HostStat st;
+  int rc = stat(path, st);
+  if (rc) return rc;
+  if (st.type != HostStat::Type::Regular) return kRcAccessDenied;
   std::string data;
-  int rc = readAll(path, data);
+  rc = readAll(path, data);
   if (rc) return rc;
   out = memoryReadFile(std::move(data));
   return kRcOk;
@@ -222,11 +226,23 @@ int Host::openRead(const std::string& os2Path, std::unique_ptr<HostReadFile>& ou
   std::string path;
   int rc = resolve(os2Path, path, false);
   if (rc) return rc;
-  HostStat st;
-  rc = fs_.stat(path, st);
-  if (rc) return rc;
-  if (st.type != HostStat::Type::Regular) return kRcAccessDenied;
+  // HostFs::openRead refuses what is no regular file itself.
   return fs_.openRead(path, out);
+}
+
+int Host::openReadIn(const std::string& hostDir, const std::string& name,
+                     std::unique_ptr<HostReadFile>& out) {
+  int rc = fs_.openRead(join(hostDir, name), out);
+  if (rc != kRcFileNotFound) return rc;
+  std::vector<std::string> names;
+  rc = fs_.listDir(hostDir.empty() ? "." : hostDir, names);
+  if (rc == kRcFileNotFound) rc = kRcPathNotFound;
+  if (rc != kRcOk) return rc;
+  const std::string* best = nullptr;
+  for (const std::string& n : names)
+    if (equalIgnoringCase(n, name) && (!best || n < *best)) best = &n;
+  if (!best) return kRcFileNotFound;
+  return fs_.openRead(join(hostDir, *best), out);
 }
 
 FileInfo Host::infoFor(const std::string& hostPath, const HostStat& st) {

@@ -131,6 +131,12 @@ class Host {
   int readFile(const std::string& os2Path, std::string& data);
   // Opens a regular file for reading in pieces (anything else gives 5).
   int openRead(const std::string& os2Path, std::unique_ptr<HostReadFile>& out);
+  // The same for a file `name` of a directory already translated (hostDir,
+  // as translate() gives it): only the name is looked up, exactly first,
+  // then without regard to case, so many files of one directory cost no
+  // walk along its path each.
+  int openReadIn(const std::string& hostDir, const std::string& name,
+                 std::unique_ptr<HostReadFile>& out);
   // File information by path (regular files only; a directory gives 2).
   int fileInfo(const std::string& os2Path, FileInfo& info);
   // Directory search: regular files only, no dot-files, sorted by name

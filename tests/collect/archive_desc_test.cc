@@ -50,6 +50,14 @@ TEST(ArchiveMember, EveryReadFormatGivesTheDizOfItsTopFolder) {
       {"tar.bz2", ARCHIVE_FORMAT_TAR_USTAR, {ARCHIVE_FILTER_BZIP2}},
       {"tar.xz", ARCHIVE_FORMAT_TAR_GNUTAR, {ARCHIVE_FILTER_XZ}},
       {"iso", ARCHIVE_FORMAT_ISO9660, {}},
+      // Small files pass a quick look at their signatures before the
+      // library is asked; every compression must get through it.
+      {"tar.lzma", ARCHIVE_FORMAT_TAR_USTAR, {ARCHIVE_FILTER_LZMA}},
+      {"tar.lz", ARCHIVE_FORMAT_TAR_USTAR, {ARCHIVE_FILTER_LZIP}},
+      {"tar.zst", ARCHIVE_FORMAT_TAR_USTAR, {ARCHIVE_FILTER_ZSTD}},
+      {"tar.lz4", ARCHIVE_FORMAT_TAR_USTAR, {ARCHIVE_FILTER_LZ4}},
+      {"tar.Z", ARCHIVE_FORMAT_TAR_USTAR, {ARCHIVE_FILTER_COMPRESS}},
+      {"v7 tar", ARCHIVE_FORMAT_TAR, {}},
   };
   for (const FormatCase& c : cases) {
     const std::string bytes = makeArchive(
@@ -66,6 +74,12 @@ TEST(ArchiveMember, FormatsThatAreNotReadAndPlainFilesAreNoArchives) {
   EXPECT_EQ(read(cpio).status, Status::kNotArchive);
   EXPECT_EQ(read("Just a text file that happens to be an upload.\r\n").status, Status::kNotArchive);
   EXPECT_EQ(read("").status, Status::kNotArchive);
+  std::string noise;
+  for (int i = 0; i < 3000; ++i) noise.push_back(static_cast<char>((i * 7919 + 13) % 251));
+  EXPECT_EQ(read(noise).status, Status::kNotArchive);
+  // A ZIP behind a program (self-extracting) is found by its end record.
+  const std::string sfx = "#!/bin/sh\nexit 0\n" + zip({{"FILE_ID.DIZ", kDiz}});
+  EXPECT_EQ(read(sfx).data, kDiz);
   // A compressed file that holds no archive inside.
   EXPECT_EQ(read(makeArchive(ARCHIVE_FORMAT_RAW, {ARCHIVE_FILTER_GZIP}, {{"x", kDiz}})).status,
             Status::kNotArchive);

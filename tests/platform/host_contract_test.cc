@@ -211,6 +211,17 @@ TEST_P(HostContract, OpenReadReadsAnyPieceAndRefusesWhatIsNoFile) {
   EXPECT_EQ(host.openRead("D:\\B\\ARC.ZIP", none), kRcPathNotFound);
   EXPECT_EQ(host.openRead("D:\\A", none), kRcAccessDenied);
   EXPECT_EQ(none, nullptr);
+
+  // By name in a translated directory: exact spelling first, then any case.
+  tree->file("A/arc.zip", "lower");
+  const std::string dir = hostPath("D:\\a");
+  std::unique_ptr<HostReadFile> byName;
+  ASSERT_EQ(host.openReadIn(dir, "arc.zip", byName), 0);
+  EXPECT_EQ(byName->size(), 5u);
+  ASSERT_EQ(host.openReadIn(dir, "Arc.Zip", byName), 0);
+  EXPECT_EQ(byName->size(), 10u);  // "ARC.ZIP" comes first in byte order
+  EXPECT_EQ(host.openReadIn(dir, "NO.ZIP", none), kRcFileNotFound);
+  EXPECT_EQ(host.openReadIn(dir + "/B", "ARC.ZIP", none), kRcPathNotFound);
 }
 
 TEST_P(HostContract, FileInfoPacksTimesAndRejectsDirectories) {
