@@ -32,8 +32,9 @@ void writeEpilog(RunContext& ctx, OutFile& out);
 void writeOverviewPage(RunContext& ctx, OutFile& out, const ListSpec& spec,
                        const std::set<std::string>& headed);
 
-// Closes the page before it with a link to `area` and opens the area's
-// level-2 page with its information block.
+// The paragraph that closes the page before `area`'s page: a link to it.
+void writeContinueLink(OutFile& out, const AreaEntry& area);
+// Opens the area's level-2 page with its information block.
 void writeAreaHeading(RunContext& ctx, OutFile& out, const AreaEntry& area, const ListSpec& spec);
 
 }  // namespace kv::ipf

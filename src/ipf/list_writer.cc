@@ -1,6 +1,16 @@
 // The IPF and IP2 list writers: one driver walks the sorted pointer array,
 // opens an area page at each area change, cuts long areas into parts of at
 // most S entries and hands each entry to the form's entry writer.
+//
+// In the IPF form each file's size and date is a footnote. The IPF compiler
+// takes no footnote inside a definition list: it ends the list there and
+// drops every later entry of the page. It also ends the page's text at a
+// footnote, dropping any paragraph between the footnote and the next
+// heading. So the footnotes of a list are held back and written after its
+// :edl. and the paragraph that closes the page (the link onward), right
+// before the next heading, in the order they were referenced; a footnote is
+// a pop-up of its page wherever the page defines it, so a reader sees the
+// same document.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -72,6 +82,7 @@ class IpfDocument {
       }
     }
     closeList();
+    writeFootnotes();
     return written_;
   }
 
@@ -84,6 +95,8 @@ class IpfDocument {
   void startArea(const AreaEntry& area) {
     current_ = &area;
     closeList();
+    writeContinueLink(out_, area);
+    writeFootnotes();
     writeAreaHeading(ctx_, out_, area, spec_);
     n_ = 0;
     p_ = 0;
@@ -101,7 +114,9 @@ class IpfDocument {
       ++p_;
       out_.printf(":p.Jump to: :link reftype=hd refid=%.8sP%d.\npart %d of %d:elink.", name, p_, p_,
                   parts_);
-      out_.printf("\n%s id=%.8sP%d.%s - (part %d of %d)\n", ":h3", name, p_, name, p_, parts_);
+      out_.printf("\n");
+      writeFootnotes();
+      out_.printf("%s id=%.8sP%d.%s - (part %d of %d)\n", ":h3", name, p_, name, p_, parts_);
       out_.printf(":p.%s (part %d of %d)\n", escapeIpf(current_->description).c_str(), p_, parts_);
     }
     if (form_ == Form::kDefinitionList) openList();
@@ -127,6 +142,12 @@ class IpfDocument {
     listOpen_ = false;
   }
 
+  // Called where a page ends, just before the next heading.
+  void writeFootnotes() {
+    out_.write(footnotes_);
+    footnotes_.clear();
+  }
+
   int writeEntry(const FileEntry& e, size_t position) {
     if (e.name[0] == '\0') {
       writeTextEntry(e);
@@ -149,7 +170,8 @@ class IpfDocument {
     while (*d == ' ') ++d;
     if (*d != '\0' && *d != '\r' && *d != '\n')
       out_.printf(e.size == 0 ? ":hp1.%s:ehp1.\n" : "%s\n", escapeIpf(d).c_str());
-    out_.printf(":fn id=F$%lu.%s:efn.\n", pos, lists::sizeDateColumn(ctx_, e).c_str());
+    footnotes_ += ":fn id=F$" + std::to_string(pos) + "." + lists::sizeDateColumn(ctx_, e) +
+                  ":efn.\n";
   }
 
   void writeTableEntry(const FileEntry& e) {
@@ -182,6 +204,7 @@ class IpfDocument {
   int parts_ = 1;     // parts announced for the current area
   uint32_t written_ = 0;
   bool listOpen_ = false;
+  std::string footnotes_;  // footnotes of the current page, written where it ends
 };
 
 void writeList(RunContext& ctx, const ListSpec& spec, Form form) {

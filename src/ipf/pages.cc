@@ -83,11 +83,15 @@ void writeBannerLayout(RunContext& ctx, OutFile& out, const AreaEntry& area, con
 
 }  // namespace
 
-void writeAreaHeading(RunContext& ctx, OutFile& out, const AreaEntry& area, const ListSpec& spec) {
+void writeContinueLink(OutFile& out, const AreaEntry& area) {
   const std::string desc = escapeIpf(area.description);
   out.printf(":p.Continue with filearea:link reftype=hd refid=A$%.8s. %s :elink.&colon. ", area.name,
              area.name);
   out.printf("%-45s\n", cutEscaped(desc, kContinueWidth).c_str());
+}
+
+void writeAreaHeading(RunContext& ctx, OutFile& out, const AreaEntry& area, const ListSpec& spec) {
+  const std::string desc = escapeIpf(area.description);
   out.printf("%s id=A$%.8s.%s - %s\n%s\n", ":h2", area.name, area.name, desc.c_str(), ":cgraphic.");
   if (ctx.areaNameWidth <= kBesideLetters)
     writeBesideLayout(ctx, out, area, spec, desc);

@@ -14,6 +14,7 @@
 #include "platform/rc.h"
 #include "support/area_dat_builder.h"
 #include "support/host_fixture.h"
+#include "support/ipf_structure.h"
 
 namespace kv {
 namespace {
@@ -76,6 +77,18 @@ struct Bbs : test::HostFixture {
     return found;
   }
 };
+
+// The IPF and IP2 lists of a whole run have the structure the IPF compiler
+// needs.
+TEST(WholeRun, IpfListsAreSound) {
+  Bbs b;
+  ASSERT_EQ(b.run(), 0) << b.err.text;
+  for (const char* list : {"/IPF.I~N", "/IP2.I~N"}) {
+    ASSERT_TRUE(b.fs.has(list)) << list;
+    for (const std::string& problem : test::checkIpfStructure(b.fs.file(list)))
+      ADD_FAILURE() << list << ": " << problem;
+  }
+}
 
 // ------------------------------------------------------------- area file
 

@@ -146,7 +146,7 @@ TEST(IpfList, TextEntriesInKeptOrder) {
                      ":lines align=left.:color fc=yellow.== Docs header ==:color fc=default."
                      ":elines.\r\n:dt."),
             std::string::npos);
-  EXPECT_NE(doc.find(":efn.\r\n:lines align=left.:color fc=yellow.-- more --"), std::string::npos);
+  EXPECT_NE(doc.find(":dd.Read me\r\n:lines align=left.:color fc=yellow.-- more --"), std::string::npos);
   EXPECT_EQ(count(doc, ":lines align=left."), 2u);  // the empty area's placeholder is left out
   EXPECT_EQ(doc.find("A$NIX"), std::string::npos);
 }

@@ -8,12 +8,17 @@ namespace kv::test {
 namespace {
 
 // Tags that open a block closed by ":e<name>.".
-const std::set<std::string> kPaired = {"userdoc", "dl",  "table", "fn",  "lines", "cgraphic",
+const std::set<std::string> kPaired = {"userdoc", "dl",  "ol",  "ul",    "sl",  "parml",
+                                       "table",   "fn",  "lines", "cgraphic",
                                        "hp1",     "hp2", "hp3",   "hp4", "hp5",   "hp6",
                                        "hp7",     "hp8", "hp9",   "link"};
 // Tags that stand alone.
 const std::set<std::string> kSingle = {"title", "docprof", "h1",   "h2",   "h3", "p",   "color",
-                                       "artwork", "dt",    "dd",   "dthd", "ddhd", "row", "c"};
+                                       "artwork", "dt",    "dd",   "dthd", "ddhd", "row", "c",
+                                       "li",      "pt",    "pd"};
+// Lists and tables: the compiler ends one at a footnote inside it and drops
+// the rest of the page.
+const std::set<std::string> kNoFootnoteInside = {"dl", "ol", "ul", "sl", "parml", "table"};
 const std::set<std::string> kSymbols = {"colon", "amp", "rbl"};
 
 struct Tag {
@@ -65,13 +70,22 @@ std::vector<std::string> checkIpfStructure(const std::string& doc) {
   std::vector<std::string> refids;
   int line = 1;
   bool tableHasRow = false;
+  // After a footnote the compiler takes only a heading, another footnote or
+  // the document's end; anything else up to the next heading is dropped.
+  bool afterFootnote = false;
   auto where = [&] { return "line " + std::to_string(line) + ": "; };
+  auto droppedAfterFootnote = [&] {
+    if (!afterFootnote) return;
+    problems.push_back(where() + "text between a footnote and the next heading");
+    afterFootnote = false;  // once per footnote
+  };
 
   size_t pos = 0;
   while (pos < doc.size()) {
     const char c = doc[pos];
     if (c == '\n') ++line;
     if (c == '&') {
+      droppedAfterFootnote();
       size_t end = doc.find('.', pos);
       std::string sym = end == std::string::npos ? "" : doc.substr(pos + 1, end - pos - 1);
       if (!kSymbols.count(sym)) {
@@ -83,6 +97,7 @@ std::vector<std::string> checkIpfStructure(const std::string& doc) {
       continue;
     }
     if (c != ':') {
+      if (!std::isspace(static_cast<unsigned char>(c))) droppedAfterFootnote();
       ++pos;
       continue;
     }
@@ -90,6 +105,7 @@ std::vector<std::string> checkIpfStructure(const std::string& doc) {
     while (p < doc.size() && std::isalnum(static_cast<unsigned char>(doc[p]))) ++p;
     std::string name = doc.substr(pos + 1, p - pos - 1);
     if (name.empty()) {  // a colon in running text, followed by a blank or the like
+      droppedAfterFootnote();
       ++pos;
       continue;
     }
@@ -101,6 +117,11 @@ std::vector<std::string> checkIpfStructure(const std::string& doc) {
     for (size_t i = pos; i < p; ++i)
       if (doc[i] == '\n') ++line;
     pos = p;
+    if (name == "h1" || name == "h2" || name == "h3" || name == "fn" || name == "euserdoc")
+      afterFootnote = false;
+    else
+      droppedAfterFootnote();
+    if (name == "efn") afterFootnote = true;
 
     if (name.size() > 1 && name[0] == 'e' && kPaired.count(name.substr(1))) {
       const std::string opened = name.substr(1);
@@ -126,8 +147,11 @@ std::vector<std::string> checkIpfStructure(const std::string& doc) {
     if (inTable && !tableHasRow && name != "row")
       problems.push_back(where() + ":" + name + ". inside a table before its first row");
     if (inTable && (name == "dl" || name == "table" || name == "cgraphic" || name == "h1" ||
-                    name == "h2" || name == "h3" || name == "fn"))
+                    name == "h2" || name == "h3"))
       problems.push_back(where() + ":" + name + ". inside a table");
+    if (name == "fn")
+      for (const std::string& o : open)
+        if (kNoFootnoteInside.count(o)) problems.push_back(where() + ":fn. inside :" + o + ".");
     if (tag.attrs.count("id")) ids.insert(tag.attrs["id"]);
     if (name == "link") refids.push_back(tag.attrs["refid"]);
     if (kPaired.count(name)) open.push_back(name);

@@ -4,7 +4,10 @@
 // :hpN./:ehpN., :link./:elink.) open and close in order; every tag name is
 // known (an unescaped colon in text shows up as an unknown tag); every '&'
 // starts a known symbol; every link's refid names an id that the document
-// defines exactly once; table rows sit inside tables.
+// defines exactly once; table rows sit inside tables; no footnote (:fn.)
+// stands inside a list or table (:dl., :ol., :ul., :sl., :parml., :table.),
+// and only a heading, a footnote or the document's end follows a footnote
+// (the compiler drops other text up to the next heading).
 #pragma once
 
 #include <string>

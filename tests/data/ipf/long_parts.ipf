@@ -75,34 +75,34 @@ Date flag: new on this system since: :hp8.*:ehp8. = 1 week, :hp8.+:ehp8. = 1 mon
 :hp6.:dthd.Filename:ddhd.Description:ehp6.
 :dt.:link refid=F$0 reftype=fn.A.ZIP:elink.
 :dd.A file
-:fn id=F$0.   2K  3-04-22 :efn.
 :dt.:link refid=F$1 reftype=fn.B.ZIP:elink.
 :dd.A file
-:fn id=F$1.   2K  3-04-22 :efn.
 :edl.
 :p.Jump to: :link reftype=hd refid=AREA1234P2.
 part 2 of 3:elink.
+:fn id=F$0.   2K  3-04-22 :efn.
+:fn id=F$1.   2K  3-04-22 :efn.
 :h3 id=AREA1234P2.AREA12345 - (part 2 of 3)
 :p.Long name &amp. three parts (part 2 of 3)
 :dl tsize=20 compact.
 :hp6.:dthd.Filename:ddhd.Description:ehp6.
 :dt.:link refid=F$2 reftype=fn.C.ZIP:elink.
 :dd.A file
-:fn id=F$2.   2K  3-04-22 :efn.
 :dt.:link refid=F$3 reftype=fn.D.ZIP:elink.
 :dd.A file
-:fn id=F$3.   2K  3-04-22 :efn.
 :edl.
 :p.Jump to: :link reftype=hd refid=AREA1234P3.
 part 3 of 3:elink.
+:fn id=F$2.   2K  3-04-22 :efn.
+:fn id=F$3.   2K  3-04-22 :efn.
 :h3 id=AREA1234P3.AREA12345 - (part 3 of 3)
 :p.Long name &amp. three parts (part 3 of 3)
 :dl tsize=20 compact.
 :hp6.:dthd.Filename:ddhd.Description:ehp6.
 :dt.:link refid=F$4 reftype=fn.E.ZIP:elink.
 :dd.A file
-:fn id=F$4.   2K  3-04-22 :efn.
 :edl.
+:fn id=F$4.   2K  3-04-22 :efn.
 :h1.Epilog
 :lines align=center.
 

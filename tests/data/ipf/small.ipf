@@ -69,12 +69,12 @@ Date flag: new on this system since: :hp8.*:ehp8. = 1 week, :hp8.+:ehp8. = 1 mon
 :dl tsize=20 compact.
 :hp6.:dthd.Filename:ddhd.Description:ehp6.
 :dt.:link refid=F$0 reftype=fn.DOOM.ZIP:elink.:hp8.+:ehp8.
-:dd.:fn id=F$0.2344K  5-20-24+:efn.
-:dt.:link refid=F$1 reftype=fn.EMPTY.DAT:elink.
+:dd.:dt.:link refid=F$1 reftype=fn.EMPTY.DAT:elink.
 :dd.:hp1.Zero bytes, still here:ehp1.
-:fn id=F$1.   0K  1-10-23 :efn.
 :edl.
 :p.Continue with filearea:link reftype=hd refid=A$UTL. UTL :elink.&colon. Utilities&colon. tools &amp. more            
+:fn id=F$0.2344K  5-20-24+:efn.
+:fn id=F$1.   0K  1-10-23 :efn.
 :h2 id=A$UTL.UTL - Utilities&colon. tools &amp. more
 :cgraphic.
 :color fc=red. Û     Û ßßßÛßßß Û      :color fc=default. º :hp2.Utilities&colon. tools &amp. more:ehp2.
@@ -86,11 +86,11 @@ Date flag: new on this system since: :hp8.*:ehp8. = 1 week, :hp8.+:ehp8. = 1 mon
 :hp6.:dthd.Filename:ddhd.Description:ehp6.
 :dt.:link refid=F$2 reftype=fn.ARJ.EXE:elink.
 :dd.:hp1.Offline packer:ehp1.
-:fn id=F$2. -- OFFLINE -- :efn.
 :dt.:link refid=F$4 reftype=fn.ZIP.EXE:elink.:hp8.*:ehp8.
 :dd.Packer&colon. the &rbl.best&rbl. one
-:fn id=F$4. 118K  6-14-24*:efn.
 :edl.
+:fn id=F$2. -- OFFLINE -- :efn.
+:fn id=F$4. 118K  6-14-24*:efn.
 :h1.Epilog
 :lines align=center.
 
