@@ -192,8 +192,11 @@ void AllListWriter::areaHeader(const AreaEntry& area) {
     ruleLine(out(), kSingleRule, {79});
     out().printf(" %-.78s\n", area.description);
     out().printf(" Available: %llu files (%llu %cB)\n", files, size.value, size.unit);
-    privilegePart(area);
-    out().put('\n');
+    // Here the privilege has a line of its own, left out whole with /X.
+    if (spec_.noPrivilegeInfo != 'X') {
+      privilegePart(area);
+      out().put('\n');
+    }
     newestPart(area);
     out().put('\n');
   } else {

@@ -116,6 +116,48 @@ TEST(AllList, KeepOrderWithCommentsNoPrivilegeFontZero) {
   EXPECT_TRUE(test::matchesDataFile(f.output("KORVENTA.A~N"), "lists/all/keep_order.txt"));
 }
 
+// /X leaves out the privilege texts and nothing else: in the banner layout
+// (an area name longer than three characters) the privilege line goes with
+// its line end; in the block-letter layout only the text beside the third
+// row goes, the row itself stays.
+TEST(AllList, NoPrivilegeInfoLeavesOutOnlyThePrivilegeTexts) {
+  struct Case {
+    const char* layout;
+    const char* areaName;
+    const char* header;  // a piece of the area header without /X
+    const char* withX;   // what stands in its place with /X
+  };
+  const Case cases[] = {
+      {"banner", "UTILITY", "\n Privilege: Normal/13A\r\n", "\n"},
+      {"block letters", "UTL", "\xBA Privilege: Normal/13A\r\n", "\xBA\r\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.layout);
+    std::string written[2];
+    for (const char x : {' ', 'X'}) {
+      ListFixture f;
+      f.addArea(k.areaName, "Utilities", kPrivNormal, groupBit('1') | groupBit('3') | groupBit('A'));
+      f.addFile(k.areaName, {.name = "ZIP.EXE", .size = 150000, .date = packDate(2024, 6, 12),
+                             .description = "The zipper"});
+      f.build();
+      ListSpec spec = f.spec(kAll, kPrivNormal);
+      spec.noPrivilegeInfo = x;
+      writeAllList(f.ctx, spec);
+      written[x == 'X'] = f.output("KORVENTA.A~N");
+    }
+    std::string expected = written[0];
+    const std::string heading = "                   Maximum privilege shown: Normal\r\n";
+    ASSERT_NE(expected.find(heading), std::string::npos);
+    expected.erase(expected.find(heading), heading.size());
+    const std::string header = k.header;
+    const size_t at = expected.find(header);
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, header.size(), k.withX);
+    EXPECT_EQ(written[1], expected);
+    EXPECT_EQ(written[1].find("\r\n\r\n Newest:"), std::string::npos);
+  }
+}
+
 // Code page 850: the half-block shading of font 2 becomes double lines.
 TEST(AllList, CodePage850Font2) {
   ListFixture f;
