@@ -23,8 +23,19 @@ constexpr const char* kHelpLines[] = {
     "     -q       Quiet: do not display filenames and date\n\n",
     "NOTE: The Creationdate of files that are in use by another\n",
     "      OS/2 process cannot be changed. These are left unchanged.\n",
+    "      Files reached through a symbolic link are never changed.\n",
+    "\n",
+    "Exit codes: 0 done, 1 this help, 2 no file matches a filespec,\n",
+    "            7 the Creationdate of a file could not be set.\n",
     "\n",
 };
+
+// Exit codes besides 0 and 1 (help screen).
+constexpr int kExitNoMatch = 2;
+constexpr int kExitNotChanged = 7;
+
+// Width of the name column; a longer name stands on a line of its own.
+constexpr size_t kNameWidth = 13;
 
 struct Options {
   std::vector<std::string> specs;
@@ -90,8 +101,10 @@ void showHelp(Console& out) {
 // store the last-write date and time as the creation date and time. A failed
 // open leaves nothing to work on, so the change fails with the same code.
 // Returns the information to show: as changed on success, else the dates the
-// file still has.
-FileInfo changeFile(Host& host, Console& out, const std::string& path, const FileInfo& found) {
+// file still has; `changed` tells which.
+FileInfo changeFile(Host& host, Console& out, const std::string& path, const FileInfo& found,
+                    bool& changed) {
+  changed = false;
   std::unique_ptr<platform::HostLock> lock;
   int rc = path.size() > kMaxPathLength ? platform::kRcNameTooLong
                                         : host.lockExclusive(path, lock);
@@ -108,6 +121,7 @@ FileInfo changeFile(Host& host, Console& out, const std::string& path, const Fil
       if (rc == platform::kRcOk) {
         shown.creationDate = info.writeDate;
         shown.creationTime = info.writeTime;
+        changed = true;
       }
     }
   }
@@ -117,15 +131,48 @@ FileInfo changeFile(Host& host, Console& out, const std::string& path, const Fil
   return shown;
 }
 
-void processSpec(Host& host, Console& out, const Options& opt, const std::string& spec) {
-  // A specification that does not fit the search buffer finds nothing.
-  if (spec.size() > kMaxPathLength) return;
+// What the walk over all specifications came to.
+struct Outcome {
+  bool unmatched = false;   // some specification matched no file
+  bool notChanged = false;  // set mode left some file unchanged
+};
+
+// A file in the download directory may be a link planted by an uploader:
+// following it would change a file anywhere the running user may write, so
+// set mode leaves every symbolic link alone, after showing its line.
+bool refuseLink(Host& host, Console& out, Console& err, const std::string& path,
+                const FoundFile& f) {
+  bool link = false;
+  if (host.isSymbolicLink(path, link) != platform::kRcOk || !link) return false;
+  out.write(fileLine(f.name, f.info, host.country()));
+  out.flush();
+  err.write("\tnot changed: symbolic link\n");
+  err.flush();
+  return true;
+}
+
+void processSpec(Host& host, Console& out, Console& err, const Options& opt,
+                 const std::string& spec, Outcome& outcome) {
   std::vector<FoundFile> found;
-  if (host.findFiles(spec, found) != platform::kRcOk) return;
+  // A specification that does not fit the search buffer finds nothing.
+  if (spec.size() > kMaxPathLength || host.findFiles(spec, found) != platform::kRcOk) {
+    out.flush();
+    err.printf("No file matches %s\n", spec.c_str());
+    err.flush();
+    outcome.unmatched = true;
+    return;
+  }
   const std::string dir = directoryPart(spec);
   for (const FoundFile& f : found) {
     if (opt.setMode) {
-      const FileInfo shown = changeFile(host, out, dir + f.name, f.info);
+      const std::string path = dir + f.name;
+      if (refuseLink(host, out, err, path, f)) {
+        outcome.notChanged = true;
+        continue;
+      }
+      bool changed = false;
+      const FileInfo shown = changeFile(host, out, path, f.info, changed);
+      if (!changed) outcome.notChanged = true;
       out.write(fileLine(f.name, shown, host.country()));
     } else if (!opt.quiet) {
       out.write(fileLine(f.name, f.info, host.country()));
@@ -167,16 +214,19 @@ std::string timeText(uint16_t time, const CountryInfo& country) {
 }
 
 std::string fileLine(const std::string& name, const FileInfo& info, const CountryInfo& country) {
-  char head[16];
-  std::snprintf(head, sizeof head, "%-13.13s", name.c_str());
-  return std::string(head) +
+  std::string head = name;
+  if (head.size() > kNameWidth)
+    head += "\n" + std::string(kNameWidth, ' ');
+  else
+    head.resize(kNameWidth, ' ');
+  return head +
          "  C:" + dateText(info.creationDate, country) + " " + timeText(info.creationTime, country) +
          "  A:" + dateText(info.accessDate, country) + " " + timeText(info.accessTime, country) +
          "  W:" + dateText(info.writeDate, country) + " " + timeText(info.writeTime, country) +
          "\n";
 }
 
-int runQuendril(Host& host, Console& out, int argc, const char* const* argv) {
+int runQuendril(Host& host, Console& out, Console& err, int argc, const char* const* argv) {
   const Options opt = parseArguments(host, argc, argv);
   if (opt.version) {
     out.write("QUENDRIL 5.9q\n");
@@ -188,9 +238,11 @@ int runQuendril(Host& host, Console& out, int argc, const char* const* argv) {
     out.flush();
     return 1;
   }
-  for (const std::string& spec : opt.specs) processSpec(host, out, opt, spec);
+  Outcome outcome;
+  for (const std::string& spec : opt.specs) processSpec(host, out, err, opt, spec, outcome);
   out.flush();
-  return 0;
+  if (outcome.notChanged) return kExitNotChanged;
+  return outcome.unmatched ? kExitNoMatch : 0;
 }
 
 }  // namespace kv::datetool

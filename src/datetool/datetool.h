@@ -3,8 +3,9 @@
 // times, and in set mode makes each file's creation date and time equal to
 // its last-write date and time.
 //
-// It reaches files only through platform::Host and writes everything it has
-// to say (help screen, lines, failure messages) to `out`.
+// It reaches files only through platform::Host. The help screen, the lines
+// and the designed failure messages go to `out`; "No file matches" and the
+// note on a symbolic link left unchanged go to `err`.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,10 @@ inline constexpr size_t kMaxPathLength = 255;
 
 // Runs the program over its command line (argv[0] is the program name).
 // Returns the exit code: 1 after the help screen (no argument, unknown
-// option), 0 otherwise, also when nothing matches or changes failed.
+// option); after the walk over every specification 7 when set mode left a
+// file unchanged (its open or the change failed, or it is a symbolic link),
+// else 2 when a specification matched no file ("No file matches %s" on
+// `err` for each), else 0.
 //
 // Command line: the first argument is always a file specification. A later
 // argument is also a file specification when it holds a '/' after its first
@@ -29,7 +33,7 @@ inline constexpr size_t kMaxPathLength = 255;
 // otherwise "/" or "-" followed by S sets set mode, by Q quiet mode, by any
 // other character asks for the help screen; anything else is ignored. Every
 // file specification is searched in turn.
-int runQuendril(platform::Host& host, platform::Console& out, int argc,
+int runQuendril(platform::Host& host, platform::Console& out, platform::Console& err, int argc,
                 const char* const* argv);
 
 // The directory part of a file specification: everything up to and including
@@ -42,8 +46,10 @@ std::string dateText(uint16_t date, const platform::CountryInfo& country);
 // "10:04:06a": on a 12-hour clock hours from 13 on lose 12 and end in "p"
 // (12 is "p", 0 is " 0" with "a"); a 24-hour clock ends in a blank.
 std::string timeText(uint16_t time, const platform::CountryInfo& country);
-// One output line: the name cut or padded to 13 characters, then the
-// creation, last-access and last-write dates and times, ending in '\n'.
+// One output line: the name padded to 13 characters, then the creation,
+// last-access and last-write dates and times, ending in '\n'. A longer name
+// stands whole on a line of its own, and the dates follow on the next line
+// in their usual columns.
 std::string fileLine(const std::string& name, const platform::FileInfo& info,
                      const platform::CountryInfo& country);
 

@@ -367,6 +367,14 @@ bool Host::exists(const std::string& os2Path) {
          st.type == HostStat::Type::Regular;
 }
 
+int Host::isSymbolicLink(const std::string& os2Path, bool& link) {
+  link = false;
+  std::string path;
+  int rc = resolve(os2Path, path, false);
+  if (rc) return rc;
+  return fs_.isSymbolicLink(path, link);
+}
+
 int Host::setCreationTime(const std::string& os2Path, uint16_t date, uint16_t time) {
   std::string path;
   int rc = resolve(os2Path, path, false);

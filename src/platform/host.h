@@ -150,6 +150,8 @@ class Host {
   int remove(const std::string& os2Path);
   // True when the path names an existing regular file (or a link to one).
   bool exists(const std::string& os2Path);
+  // Whether the path's last component is a symbolic link (not followed).
+  int isSymbolicLink(const std::string& os2Path, bool& link);
   // Stores the creation date/time in user.DOSATTRIB (keeping its other
   // fields); 282 where the file system has no extended attributes.
   int setCreationTime(const std::string& os2Path, uint16_t date, uint16_t time);

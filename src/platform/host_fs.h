@@ -68,6 +68,8 @@ class HostFs {
 
   // Information on a path, following symbolic links.
   virtual int stat(const std::string& path, HostStat& st) = 0;
+  // Whether the path's last component is a symbolic link (not followed).
+  virtual int isSymbolicLink(const std::string& path, bool& link) = 0;
   // The names in a directory (without "." and ".."), in any order.
   virtual int listDir(const std::string& dir, std::vector<std::string>& names) = 0;
   // The entries of a directory (without "." and "..") whose names `want`

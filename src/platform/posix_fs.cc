@@ -145,6 +145,13 @@ int PosixFs::listDirInfo(const std::string& dir, const std::function<bool(const 
 
 int PosixFs::stat(const std::string& path, HostStat& st) { return statAt(AT_FDCWD, path.c_str(), st); }
 
+int PosixFs::isSymbolicLink(const std::string& path, bool& link) {
+  struct stat sb {};
+  if (::lstat(path.c_str(), &sb) != 0) return lastRc();
+  link = S_ISLNK(sb.st_mode);
+  return kRcOk;
+}
+
 int PosixFs::statAt(int dirFd, const char* path, HostStat& st) {
 #ifdef STATX_BTIME
   struct statx sx {};

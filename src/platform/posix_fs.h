@@ -9,6 +9,7 @@ namespace kv::platform {
 class PosixFs : public HostFs {
  public:
   int stat(const std::string& path, HostStat& st) override;
+  int isSymbolicLink(const std::string& path, bool& link) override;
   int listDir(const std::string& dir, std::vector<std::string>& names) override;
   // Names relative to the open directory, one attribute read per file.
   int listDirInfo(const std::string& dir, const std::function<bool(const std::string&)>& want,

@@ -78,7 +78,7 @@ TEST(TimeText, TwelveAndTwentyFourHourClocks) {
   for (const auto& c : cases) EXPECT_EQ(timeText(c.time, c.country), c.text) << c.text;
 }
 
-TEST(FileLine, NamePaddedOrCutToThirteen) {
+TEST(FileLine, NamePaddedToThirteenOrOnALineOfItsOwn) {
   FileInfo info;
   info.creationDate = packedDate(2003, 7, 4);
   info.creationTime = packedTime(12, 34, 56);
@@ -88,8 +88,11 @@ TEST(FileLine, NamePaddedOrCutToThirteen) {
   info.writeTime = packedTime(10, 4, 6);
   EXPECT_EQ(fileLine("A.ZIP", info, kUs),
             "A.ZIP          C: 7/04/103 12:34:56p  A:12/31/110 11:59:58p  W: 3/15/94 10:04:06a\n");
-  EXPECT_EQ(fileLine("verylongfilename.txt", info, kUs).substr(0, 16), "verylongfilen  C");
+  EXPECT_EQ(fileLine("verylongfilename.txt", info, kUs),
+            "verylongfilename.txt\n"
+            "               C: 7/04/103 12:34:56p  A:12/31/110 11:59:58p  W: 3/15/94 10:04:06a\n");
   EXPECT_EQ(fileLine("EXACTLY13.TXT", info, kUs).substr(0, 16), "EXACTLY13.TXT  C");
+  EXPECT_EQ(fileLine("FOURTEEN14.TXT", info, kUs).substr(0, 18), "FOURTEEN14.TXT\n   ");
 }
 
 TEST(DirectoryPart, LastSeparatorOrColon) {
@@ -112,6 +115,10 @@ const char* const kHelp =
     "\n"
     "NOTE: The Creationdate of files that are in use by another\n"
     "      OS/2 process cannot be changed. These are left unchanged.\n"
+    "      Files reached through a symbolic link are never changed.\n"
+    "\n"
+    "Exit codes: 0 done, 1 this help, 2 no file matches a filespec,\n"
+    "            7 the Creationdate of a file could not be set.\n"
     "\n";
 
 // A fake tree under /files (the current directory) with files written at
@@ -140,7 +147,8 @@ class QuendrilTest : public ::testing::Test {
     std::vector<const char*> argv{"quendril"};
     argv.insert(argv.end(), args);
     out_.text.clear();
-    return runQuendril(host_, out_, static_cast<int>(argv.size()), argv.data());
+    err_.text.clear();
+    return runQuendril(host_, out_, err_, static_cast<int>(argv.size()), argv.data());
   }
 
   // The creation time stored for a file, in Unix seconds.
@@ -166,9 +174,11 @@ const std::string kLineB =
 const std::string kLineBSet =
     "b.zip          C: 7/04/103 12:34:56p  A: 7/04/103 12:34:56p  W: 7/04/103 12:34:56p\n";
 const std::string kLineLong =
-    "verylongfilen  C: 0/00/80  0:00:00a  A:12/31/110 11:59:58p  W:12/31/110 11:59:58p\n";
+    "verylongfilename.zip\n"
+    "               C: 0/00/80  0:00:00a  A:12/31/110 11:59:58p  W:12/31/110 11:59:58p\n";
 const std::string kLineLongSet =
-    "verylongfilen  C:12/31/110 11:59:58p  A:12/31/110 11:59:58p  W:12/31/110 11:59:58p\n";
+    "verylongfilename.zip\n"
+    "               C:12/31/110 11:59:58p  A:12/31/110 11:59:58p  W:12/31/110 11:59:58p\n";
 
 TEST_F(QuendrilTest, ListsMatchingFilesOnly) {
   // Sorted case-blind; the dot-file, the directory and the pipe are not found.
@@ -188,11 +198,25 @@ TEST_F(QuendrilTest, ShowsAStoredCreationDate) {
             "b.zip          C: 3/15/94 10:04:06a  A: 7/04/103 12:34:56p  W: 7/04/103 12:34:56p\n");
 }
 
-TEST_F(QuendrilTest, NothingMatchesPrintsNothing) {
-  for (const char* spec : {"*.arj", "/nowhere/*.zip", "X:*.*", "/files/DIR.ZIP"}) {
-    EXPECT_EQ(run({spec, "/s"}), 0) << spec;
-    EXPECT_EQ(out_.text, "") << spec;
+// A specification that matches nothing is named on standard error and ends
+// the run with 2, in display and set mode alike; the others are still
+// searched.
+TEST_F(QuendrilTest, NothingMatchesIsReportedWithExitCode2) {
+  EXPECT_EQ(run({"X:*.*"}), 2);
+  EXPECT_EQ(out_.text, "");
+  EXPECT_EQ(err_.text,
+            "Drive X: is not mapped; set OS2_DRIVE_X to its directory\nNo file matches X:*.*\n");
+  for (const char* spec : {"*.arj", "/nowhere/*.zip", "X:*.*", "/files/DIR.ZIP", "PIPE.ZIP"}) {
+    for (const char* mode : {"/s", "/q"}) {
+      SCOPED_TRACE(std::string(spec) + " " + mode);
+      EXPECT_EQ(run({spec, mode}), 2);
+      EXPECT_EQ(out_.text, "");
+      EXPECT_EQ(err_.text, "No file matches " + std::string(spec) + "\n");
+    }
   }
+  EXPECT_EQ(run({"a.zip", "/files/*.arj", "b.zip"}), 2);
+  EXPECT_EQ(out_.text, kLineA + kLineB);
+  EXPECT_EQ(err_.text, "No file matches /files/*.arj\n");
 }
 
 TEST_F(QuendrilTest, HelpScreen) {
@@ -253,7 +277,8 @@ TEST_F(QuendrilTest, ShellExpandedArgumentsAreEachSearched) {
   // As from `quendril *.zip /s` and an absolute path: existing names and
   // arguments with a further '/' are specifications, even "-q" and "-s/x".
   fs_.addFile("/files/-q", "", k19940315_100406, k19940315_100406);
-  EXPECT_EQ(run({"A.ZIP", "-q", "b.zip", "/files/verylongfilename.zip", "-s/x", "/s"}), 0);
+  EXPECT_EQ(run({"A.ZIP", "-q", "b.zip", "/files/verylongfilename.zip", "-s/x", "/s"}), 2);
+  EXPECT_EQ(err_.text, "No file matches -s/x\n");
   EXPECT_EQ(out_.text,
             kLineASet +
                 "-q             C: 3/15/94 10:04:06a  A: 3/15/94 10:04:06a  W: 3/15/94 10:04:06a\n" +
@@ -262,18 +287,19 @@ TEST_F(QuendrilTest, ShellExpandedArgumentsAreEachSearched) {
 
 TEST_F(QuendrilTest, LockedFileKeepsItsDates) {
   fs_.failLock("/files/b.zip", platform::kRcSharingViolation);
-  EXPECT_EQ(run({"/files/*.zip", "-s"}), 0);
+  EXPECT_EQ(run({"/files/*.zip", "-s"}), 7);
   EXPECT_EQ(out_.text, kLineASet +
                            "DosOpen for /files/b.zip failed: rc=32\n"
                            "DosSetFileInfo for /files/b.zip failed: rc=32\n" +
                            kLineB + kLineLongSet);
   EXPECT_EQ(fs_.xattr("/files/b.zip", platform::kDosAttribName), std::nullopt);
   EXPECT_EQ(storedCreation("/files/verylongfilename.zip"), k20101231_235958);
+  EXPECT_EQ(err_.text, "");
 }
 
 TEST_F(QuendrilTest, MessagesShowThePathAsGiven) {
   fs_.failLock("/files/A.ZIP", platform::kRcAccessDenied);
-  EXPECT_EQ(run({"d:\\*.zip", "-s"}), 0);
+  EXPECT_EQ(run({"d:\\*.zip", "-s"}), 7);
   const std::string messages =
       "DosOpen for d:\\A.ZIP failed: rc=5\nDosSetFileInfo for d:\\A.ZIP failed: rc=5\n";
   EXPECT_EQ(out_.text.substr(0, messages.size()), messages);
@@ -281,7 +307,7 @@ TEST_F(QuendrilTest, MessagesShowThePathAsGiven) {
 
 TEST_F(QuendrilTest, NoExtendedAttributesGives282) {
   fs_.setXattrsUnsupported(true);
-  EXPECT_EQ(run({"a.zip", "/s"}), 0);
+  EXPECT_EQ(run({"a.zip", "/s"}), 7);
   // The line shows the dates the file still has.
   EXPECT_EQ(out_.text, "DosSetFileInfo for A.ZIP failed: rc=282\n" + kLineA);
 }
@@ -292,19 +318,55 @@ TEST_F(QuendrilTest, OverlongPathIsRefusedWith206) {
   fs_.addFile(dir + "/ABCDEFGHIJKLMNOP.ZIP", "", k19940315_100406, k19940315_100406);
   const std::string spec = dir + "/*.ZIP";  // 247 characters
   const std::string longPath = dir + "/ABCDEFGHIJKLMNOP.ZIP";  // 262 characters
-  EXPECT_EQ(run({spec.c_str(), "/s"}), 0);
+  EXPECT_EQ(run({spec.c_str(), "/s"}), 7);
   EXPECT_EQ(out_.text,
             "DosOpen for " + longPath + " failed: rc=206\n"
             "DosSetFileInfo for " + longPath + " failed: rc=206\n"
-            "ABCDEFGHIJKLM  C: 0/00/80  0:00:00a  A: 3/15/94 10:04:06a  W: 3/15/94 10:04:06a\n"
+            "ABCDEFGHIJKLMNOP.ZIP\n"
+            "               C: 0/00/80  0:00:00a  A: 3/15/94 10:04:06a  W: 3/15/94 10:04:06a\n"
             "SHORT.ZIP      C: 3/15/94 10:04:06a  A: 3/15/94 10:04:06a  W: 3/15/94 10:04:06a\n");
   EXPECT_EQ(fs_.xattr(longPath, platform::kDosAttribName), std::nullopt);
 
   // A specification longer than 255 characters finds nothing.
   const std::string longSpec = "/" + std::string(250, 'd') + "/*.ZIP";
   fs_.addFile("/" + std::string(250, 'd') + "/X.ZIP");
-  EXPECT_EQ(run({longSpec.c_str()}), 0);
+  EXPECT_EQ(run({longSpec.c_str()}), 2);
   EXPECT_EQ(out_.text, "");
+  EXPECT_EQ(err_.text, "No file matches " + longSpec + "\n");
+}
+
+// A failed change wins over a specification without a match: both leave
+// something undone, but only a failed change leaves a file as it was.
+TEST_F(QuendrilTest, FailedChangeAndNoMatchGive7) {
+  fs_.failLock("/files/b.zip", platform::kRcSharingViolation);
+  EXPECT_EQ(run({"b.zip", "/files/*.arj", "/s"}), 7);
+  EXPECT_EQ(err_.text, "No file matches /files/*.arj\n");
+  EXPECT_EQ(run({"a.zip", "/files/*.arj", "/s"}), 2);
+  EXPECT_EQ(run({"a.zip", "/s"}), 0);
+}
+
+// Set mode never changes a file through a symbolic link (an uploader could
+// plant one pointing anywhere): the link's line shows the dates its target
+// has, a note follows on standard error, the other files are changed, and
+// the run ends with 7. Display mode shows links like any file.
+TEST_F(QuendrilTest, SetModeLeavesSymbolicLinksAlone) {
+  fs_.addFile("/etc/passwd.zip", "p", k19940315_100406, k20030704_123456);
+  fs_.addLink("/files/LINK.ZIP", "/etc/passwd.zip");
+  const std::string linkLine =
+      "LINK.ZIP       C: 0/00/80  0:00:00a  A: 7/04/103 12:34:56p  W: 3/15/94 10:04:06a\n";
+  EXPECT_EQ(run({"*.zip"}), 0);
+  EXPECT_EQ(out_.text, kLineA + kLineB + linkLine + kLineLong);
+  EXPECT_EQ(err_.text, "");
+
+  for (const char* quiet : {"", "/q"}) {
+    SCOPED_TRACE(quiet);
+    EXPECT_EQ(run({"*.zip", "/s", quiet}), 7);
+    EXPECT_EQ(out_.text, kLineASet + kLineBSet + linkLine + kLineLongSet);
+    EXPECT_EQ(err_.text, "\tnot changed: symbolic link\n");
+    EXPECT_EQ(fs_.xattr("/etc/passwd.zip", platform::kDosAttribName), std::nullopt);
+    EXPECT_FALSE(fs_.xattr("/files/LINK.ZIP", platform::kDosAttribName).has_value());
+    EXPECT_EQ(storedCreation("/files/A.ZIP"), k19940315_100406);
+  }
 }
 
 }  // namespace

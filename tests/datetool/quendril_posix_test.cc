@@ -55,7 +55,8 @@ class QuendrilPosixTest : public ::testing::Test {
     std::vector<const char*> argv{"quendril"};
     for (const auto& a : args) argv.push_back(a.c_str());
     out_.text.clear();
-    return runQuendril(host_, out_, static_cast<int>(argv.size()), argv.data());
+    err_.text.clear();
+    return runQuendril(host_, out_, err_, static_cast<int>(argv.size()), argv.data());
   }
 
   static std::string rawAttribute(const std::string& path) {
@@ -73,10 +74,11 @@ class QuendrilPosixTest : public ::testing::Test {
 
 TEST_F(QuendrilPosixTest, SetCreationDateRoundTrip) {
   const std::string path = addFile("ROUND.ZIP", k20030704_123456);
-  EXPECT_EQ(run({dir_ + "/*.zip", "/s"}), 0);
+  const int code = run({dir_ + "/*.zip", "/s"});
   if (out_.text.find("rc=282") != std::string::npos) {
     GTEST_SKIP() << dir_ << " has no user extended attributes";
   }
+  EXPECT_EQ(code, 0);
   EXPECT_EQ(out_.text.find("failed"), std::string::npos) << out_.text;
 
   // The stored value is a version 4 blob with the last-write second.
@@ -214,7 +216,7 @@ TEST_F(QuendrilPosixTest, FileLockedByAnotherProcessKeepsItsDates) {
     {
       LockHolder holder(path, kind);
       ASSERT_TRUE(holder.locked());
-      EXPECT_EQ(run({path, "-s"}), 0);
+      EXPECT_EQ(run({path, "-s"}), 7);
     }
     EXPECT_EQ(out_.text, "DosOpen for " + path + " failed: rc=32\n" +
                              "DosSetFileInfo for " + path + " failed: rc=32\n" +

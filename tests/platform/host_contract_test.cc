@@ -267,6 +267,34 @@ TEST_P(HostContract, SearchFindsRegularFilesInUpperCasedOrder) {
   EXPECT_EQ(found("D:\\E\\*.*"), (std::vector<std::string>{"AB", "ABC", "abc", "z", "\xE9"}));
 }
 
+// The last component only: a link is told apart from its target, and a
+// directory on the way that is a link does not make the file one.
+TEST_P(HostContract, SymbolicLinksAreToldApart) {
+  tree->file("D/A.ZIP");
+  tree->link("D/LINK.ZIP", "A.ZIP");
+  tree->dir("REAL");
+  tree->file("REAL/B.ZIP");
+  tree->link("VIA", "REAL");
+  struct Case {
+    const char* path;
+    int rc;
+    bool link;
+  };
+  const Case cases[] = {
+      {"D:\\D\\A.ZIP", 0, false},
+      {"D:\\d\\link.zip", 0, true},
+      {"D:\\VIA", 0, true},
+      {"D:\\VIA\\B.ZIP", 0, false},
+      {"D:\\D", 0, false},
+      {"D:\\D\\NONE.ZIP", kRcFileNotFound, false},
+  };
+  for (const Case& k : cases) {
+    bool link = !k.link;
+    EXPECT_EQ(host.isSymbolicLink(k.path, link), k.rc) << k.path;
+    EXPECT_EQ(link, k.link) << k.path;
+  }
+}
+
 TEST_P(HostContract, SearchReportsFileInformation) {
   tree->file("D/A.ZIP", "12345", kJan2024, kJan2024);
   std::vector<FoundFile> files;

@@ -305,6 +305,14 @@ int FakeFs::stat(const std::string& path, HostStat& st) {
   return kRcOk;
 }
 
+int FakeFs::isSymbolicLink(const std::string& path, bool& link) {
+  if (int rc = injected(Op::Stat, path)) return rc;
+  std::string key;
+  if (int rc = lookup(path, key, false)) return rc;
+  link = nodes_.at(key).kind == Node::Kind::Link;
+  return kRcOk;
+}
+
 int FakeFs::listDir(const std::string& dir, std::vector<std::string>& names) {
   names.clear();
   if (int rc = injected(Op::ListDir, dir)) return rc;

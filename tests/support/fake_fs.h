@@ -87,6 +87,8 @@ class FakeFs : public platform::HostFs {
 
   // --- HostFs ---
   int stat(const std::string& path, platform::HostStat& st) override;
+  // Fails where stat is made to fail.
+  int isSymbolicLink(const std::string& path, bool& link) override;
   int listDir(const std::string& dir, std::vector<std::string>& names) override;
   int readAll(const std::string& path, std::string& data) override;
   int openWrite(const std::string& path, std::unique_ptr<platform::HostWriteFile>& out) override;
