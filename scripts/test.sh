@@ -27,8 +27,9 @@ UBSAN_OPTIONS=print_stacktrace=1 \
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
 cmake --install build --prefix "$stage" >/dev/null
-for f in bin/korventa bin/korventa16 bin/quendril share/man/man1/korventa.1 \
-         share/man/man1/quendril.1 share/doc/korventa/manual.md \
+for f in bin/korventa bin/korventa16 bin/quendril share/man/man1/korventa.1.gz \
+         share/man/man1/quendril.1.gz share/doc/korventa/manual.md \
+         share/doc/korventa/LICENSE share/doc/korventa/copyright share/doc/korventa/changelog.gz \
          share/korventa/KORVENTA.CFG; do
   [ -e "$stage/$f" ] || { echo "test.sh: $f was not installed" >&2; exit 1; }
 done
