@@ -3,10 +3,7 @@
 # The lists end up in build/demo/lists.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! command -v cmake >/dev/null || [ ! -f /usr/include/gtest/gtest.h ] ||
-    [ ! -f /usr/include/archive.h ]; then
-  apt-get update && apt-get install -y cmake g++ libgtest-dev libarchive-dev
-fi
+scripts/install-test-deps.sh   # cmake, g++, libarchive-dev and libgtest-dev when missing
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target korventa korventa16 quendril mkbbs
 

@@ -1,23 +1,84 @@
 #!/usr/bin/env bash
-# Installs what the optional tests need and is missing: Debian's samba
-# (smbd) and smbclient, for QUENDRIL's Samba test, and strace, which the
-# test of two overlapping KORVENTA runs uses to hold them in step.
-# Run as root on a Debian or Ubuntu system; does nothing when both exist.
+# Installs the Debian packages that building and testing need, when missing.
+#
+#   scripts/install-test-deps.sh           the build and test packages
+#   KORVENTA_TEST_SAMBA=1 scripts/install-test-deps.sh
+#                                          also Samba, for the interoperability test
+#   scripts/install-test-deps.sh --check   only say what is missing
+#
+# As root it runs apt-get. As another user it uses `sudo -n` (sudo without a
+# password prompt) when that works; otherwise it prints the exact command to
+# run and changes nothing. Exit code 0 when everything asked for is there
+# afterwards (a Samba that could not be installed only skips its test), 1
+# when a package needed to build or test is missing.
 set -euo pipefail
 
-missing=()
-{ command -v smbd >/dev/null 2>&1 || [ -x /usr/sbin/smbd ]; } || missing+=(samba)
-command -v smbclient >/dev/null 2>&1 || missing+=(smbclient)
-command -v strace >/dev/null 2>&1 || missing+=(strace)
+# ----------------------------------------------------------------------------
+# Package lists: add a new build or test dependency here, one Debian package
+# per line, with a word on what needs it.
+# ----------------------------------------------------------------------------
+BUILD_PACKAGES=(
+  cmake          # the build
+  g++            # the build
+  libarchive-dev # the build: descriptions from archives (DescFromArchive)
+  libgtest-dev   # the unit and end-to-end tests
+  strace         # holds two overlapping KORVENTA runs in step (that test is skipped without it)
+)
+# Only with KORVENTA_TEST_SAMBA=1 (set by .ci/run): QUENDRIL's test against a
+# real Samba server. Installing the samba package also enables and starts
+# the smbd and nmbd system services, which a workstation may not want.
+SAMBA_PACKAGES=(
+  samba          # smbd
+  smbclient      # the test's SMB client
+)
+# ----------------------------------------------------------------------------
+
+check_only=0
+[ "${1:-}" = --check ] && check_only=1
+
+# The packages of the given list that are not installed. Without dpkg (not a
+# Debian system) nothing can be checked: the build will tell what is missing.
+missing_of() {
+  local pkg
+  command -v dpkg-query >/dev/null 2>&1 || return 0
+  for pkg in "$@"; do
+    [ "$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null)" = installed ] || echo "$pkg"
+  done
+}
+
+mapfile -t missing_build < <(missing_of "${BUILD_PACKAGES[@]}")
+missing_samba=()
+if [ "${KORVENTA_TEST_SAMBA:-0}" = 1 ]; then
+  mapfile -t missing_samba < <(missing_of "${SAMBA_PACKAGES[@]}")
+fi
+missing=("${missing_build[@]}" "${missing_samba[@]}")
+
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "samba, smbclient and strace are installed"
+  echo "install-test-deps: every package needed is installed"
   exit 0
 fi
-if ! command -v apt-get >/dev/null 2>&1; then
-  echo "install-test-deps: no apt-get; please install: ${missing[*]}" >&2
-  exit 1
+
+# How to run apt-get here: directly as root, through sudo when it asks no
+# password, or not at all.
+apt=()
+if [ "$(id -u)" = 0 ]; then
+  apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  apt=(sudo -n env DEBIAN_FRONTEND=noninteractive apt-get)
 fi
-SUDO=
-[ "$(id -u)" = 0 ] || SUDO=sudo
-$SUDO apt-get update
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+
+if [ $check_only = 1 ] || [ ${#apt[@]} -eq 0 ] || ! command -v apt-get >/dev/null 2>&1; then
+  echo "install-test-deps: missing packages: ${missing[*]}" >&2
+  echo "install-test-deps: install them with:" >&2
+  echo "  sudo apt-get install --no-install-recommends ${missing[*]}" >&2
+  [ ${#missing_build[@]} -eq 0 ]
+  exit
+fi
+
+echo "install-test-deps: installing ${missing[*]}"
+if "${apt[@]}" update && "${apt[@]}" install -y --no-install-recommends "${missing[@]}"; then
+  exit 0
+fi
+echo "install-test-deps: apt-get could not install: ${missing[*]}" >&2
+mapfile -t still < <(missing_of "${BUILD_PACKAGES[@]}")
+[ ${#still[@]} -eq 0 ]

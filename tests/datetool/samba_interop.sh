@@ -20,8 +20,8 @@ SKIP=77
 skip() { echo "SKIPPED: $*"; exit "$SKIP"; }
 fail() { echo "FAILED: $*"; FAILED=1; }
 
-command -v smbd >/dev/null 2>&1 || [ -x /usr/sbin/smbd ] || skip "smbd is not installed (scripts/install-test-deps.sh installs it)"
-command -v smbclient >/dev/null 2>&1 || skip "smbclient is not installed (scripts/install-test-deps.sh installs it)"
+command -v smbd >/dev/null 2>&1 || [ -x /usr/sbin/smbd ] || skip "smbd is not installed (KORVENTA_TEST_SAMBA=1 scripts/test.sh installs it)"
+command -v smbclient >/dev/null 2>&1 || skip "smbclient is not installed (KORVENTA_TEST_SAMBA=1 scripts/test.sh installs it)"
 [ "$(id -u)" = 0 ] || skip "smbd needs root to serve a guest share"
 [ -x "$QUENDRIL" ] || { echo "FAILED: $QUENDRIL is not built"; exit 1; }
 SMBD=$(command -v smbd || echo /usr/sbin/smbd)
