@@ -4,8 +4,9 @@
 // specification: title and about pages, the overview page, one page per file
 // area (further parts of a long area on their own pages) and the epilog. The
 // documents are kept compilable: every list the writers open is closed,
-// every link names an identifier the document defines, and free text goes
-// through escapeIpf. They name the bitmap KORVENTA.BMP, which must stand
+// every link names an identifier the document defines, footnotes stand at
+// the end of their page (never inside a list), and free text goes through
+// escapeIpf. They name the bitmap KORVENTA.BMP, which must stand
 // beside the source when it is compiled (the program does not write it).
 #pragma once
 
