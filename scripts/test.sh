@@ -72,10 +72,11 @@ build_and_test() {
 }
 
 # The installed programs: every file in place, and both help screens.
+stage=""
+trap 'rm -rf "${stage:-}"' EXIT
 install_check() {
-  local stage rc help f missing=0
+  local rc help f missing=0
   stage="$(mktemp -d)"
-  trap 'rm -rf "$stage"' EXIT
   if ! cmake --install build --prefix "$stage" >/dev/null; then
     echo "test.sh: cmake --install failed" >&2
     failed=$((failed + 1))
