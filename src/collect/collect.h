@@ -7,10 +7,11 @@
 // configured, adds placeholders for empty areas when a FIL list is
 // configured and checks the chain against its running count.
 //
-// File names are compared in the 8.3 form of the FAT file system: 8 base
-// cells and 3 extension cells, upper-cased, with "?" and "*" wildcards in
-// the pattern. The same comparison orders names for the reader's binary
-// search and keys the DUP list.
+// File names are compared by the rules of driver/file_name.h: names of the
+// 8.3 form in 8 base cells and 3 extension cells, upper-cased, with "?" and
+// "*" wildcards in the pattern, longer names whole. The same comparison
+// orders names for the reader's binary search; the 8 base cells key the DUP
+// list.
 #pragma once
 
 #include <cstddef>
@@ -23,40 +24,21 @@ namespace kv::collect {
 
 // ---------------------------------------------------------------- 8.3 names
 
-inline constexpr size_t kBaseCells = 8;
-inline constexpr size_t kExtCells = 3;
-// The filler of a cell that the name does not use, and the wildcard cell.
-inline constexpr unsigned char kFillerCell = '.';
-inline constexpr unsigned char kAnyCell = 0;
+// The name rules live with the file entry (driver/file_name.h); the
+// collection uses them under these names.
+using names::Cells;
+using names::fileNameMatch;
+using names::kAnyCell;
+using names::kBaseCells;
+using names::kExtCells;
+using names::kFillerCell;
+using names::matchCells;
+using names::nameCells;
+using names::nameCellsOf;
+using names::patternCells;
+using names::patternCellsOf;
 
-// Fills `count` cells from a name: '.', blank or the end gives the filler and
-// consumes nothing (so every later cell is a filler too); any other character
-// is upper-cased (a-z only) and consumed. Returns the characters consumed.
-size_t nameCells(size_t count, const char* name, unsigned char* cells);
-
-// Fills `count` cells from a pattern: end, blank or '.' fills the rest with
-// the filler, consuming nothing; '*' fills the rest with kAnyCell and is
-// consumed; '?' gives kAnyCell; any other character is upper-cased.
-size_t patternCells(size_t count, const char* pattern, unsigned char* cells);
-
-// 0 when `name` matches `pattern` in the 8.3 form; otherwise the name cell
-// minus the pattern cell at the first difference, so the result also orders
-// names. Only the first three characters of an extension count; a blank
-// ends a name or a pattern.
-int fileNameMatch(const char* name, const char* pattern);
-
-// A name or a pattern in its 11 cells (base, then extension), for matching
-// one pattern against many names without taking them apart each time.
-struct Cells {
-  unsigned char c[kBaseCells + kExtCells];
-};
-Cells nameCellsOf(const char* name);
-Cells patternCellsOf(const char* pattern);
-// fileNameMatch on cells: matchCells(nameCellsOf(n), patternCellsOf(p)) is
-// fileNameMatch(n, p).
-int matchCells(const Cells& name, const Cells& pattern);
-
-// True when `name` matches one of settings.fileExcludes.
+// True when one of settings.fileExcludes names the file (names::excludedBy).
 bool isExcluded(const RunSettings& settings, const char* name);
 
 // ---------------------------------------------------------------- FILES.BBS

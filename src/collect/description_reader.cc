@@ -23,8 +23,7 @@ constexpr size_t kDescriptionBuffer = 2032;
 constexpr size_t kFirstLineText = 2030;      // description text of the file line
 constexpr size_t kDescriptionText = 2031;    // with continuation lines
 constexpr size_t kCommentText = 2031;        // a kept comment line
-constexpr size_t kNameWord = 255;            // the name buffer
-constexpr size_t kFileName = 12;
+constexpr size_t kNameWord = names::kMaxName;  // the name buffer
 constexpr uint16_t kFirstFileLine = 8;       // the counter at a file line is at least this
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -53,14 +52,13 @@ bool isSizeDateColumn(const char* col) {
 // A rewritten description file in long form puts the size-and-date column
 // (or the offline text right-aligned in its 15 places) between a file's name
 // and its flag words and description, in fixed places: two blanks after the
-// name padded to 12 characters, or three blanks after a name with a path.
-// The column is what the list shows anyway, not part of the description, so
+// name padded to 12 characters (after a longer name), or three blanks after
+// a name with a path. The column is what the list shows anyway, not part of the description, so
 // a file line whose name word ends at `nameEnd` skips it: the result is
 // where the description starts, or `nameEnd` when the line has no column.
 size_t skipLongFormColumn(const std::string& line, size_t nameEnd, bool withPath,
                           const char* offlineDesc) {
-  const size_t start = withPath ? nameEnd + 3 : 14;
-  if (!withPath && nameEnd > 12) return nameEnd;
+  const size_t start = withPath ? nameEnd + 3 : std::max<size_t>(14, nameEnd + 2);
   for (size_t i = nameEnd; i < start; ++i)
     if (i >= line.size() || line[i] != ' ') return nameEnd;
   char offline[32];
@@ -87,7 +85,7 @@ size_t textEnd(const std::string& s, size_t from) {
 struct NameWord {
   std::string full;       // upper case, at most kNameWord characters
   size_t directoryLength = 0;
-  char fileName[kFileName + 1] = {};
+  std::string fileName;   // the whole name after the directory part
 };
 
 // Everything one description file changes, and the reading state.
@@ -107,7 +105,8 @@ class Reader {
   void commentLine();
   std::string gatherDescription(size_t from);
   const std::vector<FileEntry*>& merge(const char* name, const char* description, uint8_t flags);
-  FileEntry* newEntry(const char* name, const char* description, uint8_t flags);
+  FileEntry* newEntry(const char* description, uint8_t flags);
+  int comparePattern(size_t i, const char* name, bool pattern83, const Cells& cells) const;
   void lookUpPath(FileEntry& e, const NameWord& word);
   int32_t joinComments();
 
@@ -121,6 +120,7 @@ class Reader {
   Privilege current_;
   std::vector<FileEntry*> search_;
   std::vector<Cells> searchCells_;  // the names of search_ in cell form
+  std::vector<bool> searchFits83_;  // which names of search_ have the 8.3 form
   int32_t added_ = 0;
   // Kept comment lines hold their text here until the end of the file, when
   // consecutive lines are joined and every text is stored once.
@@ -161,7 +161,10 @@ void Reader::buildSearchArray() {
   } catch (const std::bad_alloc&) {
     outOfMemory(ctx_.err, 11);
   }
-  for (const FileEntry* e : search_) searchCells_.push_back(nameCellsOf(e->name));
+  for (const FileEntry* e : search_) {
+    searchCells_.push_back(nameCellsOf(e->name));
+    searchFits83_.push_back(names::fits83(e->name));
+  }
 }
 
 int32_t Reader::run() {
@@ -179,6 +182,7 @@ int32_t Reader::run() {
   }
   search_ = {};
   searchCells_ = {};
+  searchFits83_ = {};
   return added_ - joinComments();
 }
 
@@ -202,9 +206,9 @@ void Reader::fileLine() {
   size_t cut = word.full.rfind('\\');
   if (cut == std::string::npos) cut = word.full.rfind(':');
   word.directoryLength = cut == std::string::npos ? 0 : cut + 1;
-  copyText(word.fileName, word.full.c_str() + word.directoryLength);
+  word.fileName.assign(word.full, word.directoryLength);
 
-  if (isExcluded(ctx_.settings, word.fileName)) {
+  if (isExcluded(ctx_.settings, word.fileName.c_str())) {
     readLine(kMainBuffer);
     return;
   }
@@ -238,7 +242,7 @@ void Reader::fileLine() {
     }
   }
 
-  for (FileEntry* e : merge(word.fileName, description, flags)) {
+  for (FileEntry* e : merge(word.fileName.c_str(), description, flags)) {
     ctx_.collection.append(&region_.head, e);
     ++added_;
     if (word.directoryLength > 0) lookUpPath(*e, word);
@@ -269,7 +273,8 @@ std::string Reader::gatherDescription(size_t from) {
   return text;
 }
 
-FileEntry* Reader::newEntry(const char* name, const char* description, uint8_t flags) {
+// A new entry of this area for the current line; the caller names it.
+FileEntry* Reader::newEntry(const char* description, uint8_t flags) {
   FileEntry* e = nullptr;
   try {
     e = ctx_.collection.newEntry();
@@ -281,8 +286,14 @@ FileEntry* Reader::newEntry(const char* name, const char* description, uint8_t f
   e->privilege = current_;
   e->sequence = static_cast<int16_t>(counter_);
   e->flags = flags;
-  copyText(e->name, name);
   return e;
+}
+
+// The line's name against entry i of the search array: the 8.3 cells when
+// both have the 8.3 form, else the whole names.
+int Reader::comparePattern(size_t i, const char* name, bool pattern83, const Cells& cells) const {
+  if (pattern83 && searchFits83_[i]) return matchCells(searchCells_[i], cells);
+  return names::compareWithPattern(search_[i]->name, name);
 }
 
 // Binary search for the line's name pattern, then every matching neighbour of
@@ -294,11 +305,12 @@ const std::vector<FileEntry*>& Reader::merge(const char* name, const char* descr
   copies.clear();
   const long n = static_cast<long>(search_.size());
   const Cells pattern = patternCellsOf(name);
+  const bool pattern83 = names::fits83(name);
   long low = 0, high = n - 1, middle = 0;
   int found = 1;
   while (low <= high) {
     middle = (low + high) / 2;
-    found = matchCells(searchCells_[static_cast<size_t>(middle)], pattern);
+    found = comparePattern(static_cast<size_t>(middle), name, pattern83, pattern);
     if (found < 0)
       low = middle + 1;
     else if (found > 0)
@@ -307,8 +319,15 @@ const std::vector<FileEntry*>& Reader::merge(const char* name, const char* descr
       break;
   }
   if (n == 0 || found != 0) {
-    if (ctx_.settings.verbose()) ctx_.out.printf(" \t%s  %s\n", ctx_.settings.offlineDesc, name);
-    copies.push_back(newEntry(name, description, flags));
+    if (ctx_.settings.verbose())
+      ctx_.out.printf(" \t%s  %s\n", ctx_.settings.offlineDesc, names::shownInMessage(name).c_str());
+    FileEntry* offline = newEntry(description, flags);
+    try {
+      ctx_.collection.setName(*offline, name);
+    } catch (const std::bad_alloc&) {
+      outOfMemory(ctx_.err, 11);
+    }
+    copies.push_back(offline);
     return copies;
   }
 
@@ -334,7 +353,8 @@ const std::vector<FileEntry*>& Reader::merge(const char* name, const char* descr
     if (isMiddleName && middleNameCopied) return;
     if (!copies.empty() && std::strcmp(copies.back()->name, x->name) == 0) return;
     middleNameCopied = middleNameCopied || isMiddleName;
-    FileEntry* copy = newEntry(x->name, description, flags);
+    FileEntry* copy = newEntry(description, flags);
+    copy->name = x->name;
     copy->size = x->size;
     copy->writeDate = x->writeDate;
     copy->writeTime = x->writeTime;
@@ -342,7 +362,9 @@ const std::vector<FileEntry*>& Reader::merge(const char* name, const char* descr
     copy->arrivalTime = x->arrivalTime;
     copies.push_back(copy);
   };
-  auto matches = [&](long i) { return matchCells(searchCells_[static_cast<size_t>(i)], pattern) == 0; };
+  auto matches = [&](long i) {
+    return comparePattern(static_cast<size_t>(i), name, pattern83, pattern) == 0;
+  };
   for (long i = middle; i >= 0 && matches(i); --i) visit(search_[i]);
   for (long i = middle + 1; i < n && matches(i); ++i) visit(search_[i]);
   return copies;
@@ -353,7 +375,7 @@ const std::vector<FileEntry*>& Reader::merge(const char* name, const char* descr
 void Reader::lookUpPath(FileEntry& e, const NameWord& word) {
   platform::FileInfo info;
   if (ctx_.host.fileInfo(word.full, info) != platform::kRcOk) {
-    ctx_.err.printf("\tfile %s not found\n", word.full.c_str());
+    ctx_.err.printf("\tfile %s not found\n", names::shownInMessage(word.full.c_str()).c_str());
     return;
   }
   const std::string directory = word.full.substr(0, word.directoryLength);
@@ -365,7 +387,11 @@ void Reader::lookUpPath(FileEntry& e, const NameWord& word) {
     }
   }
   e.directory = lastDirectory_;
-  copyText(e.name, word.fileName);
+  try {
+    ctx_.collection.setName(e, word.fileName);
+  } catch (const std::bad_alloc&) {
+    outOfMemory(ctx_.err, 12);
+  }
   e.size = info.size;
   e.writeDate = info.writeDate;
   e.writeTime = info.writeTime;
@@ -382,7 +408,7 @@ void Reader::commentLine() {
     } catch (const std::bad_alloc&) {
       outOfMemory(ctx_.err, 12);
     }
-    FileEntry* e = newEntry("", commentTexts_.back().c_str(), kFlagText);
+    FileEntry* e = newEntry(commentTexts_.back().c_str(), kFlagText);
     comments_.emplace_back(e, commentTexts_.size() - 1);
     ctx_.collection.append(&region_.head, e);
     ++added_;
@@ -390,7 +416,7 @@ void Reader::commentLine() {
   readLine(kMainBuffer);
 }
 
-bool joinable(const FileEntry* e) { return e && e->name[0] == '\0' && e->isText(); }
+bool joinable(const FileEntry* e) { return e && e->name.empty() && e->isText(); }
 
 // Joins runs of text entries with consecutive line numbers into their first
 // entry, from the entry before the directory's entries on; stores the texts

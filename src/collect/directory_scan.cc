@@ -13,16 +13,13 @@ namespace {
 // Verbose mode shows the running count at every 25th file.
 constexpr uint32_t kCountStep = 25;
 
-void copyUpperName(char (&dst)[13], const std::string& name) {
-  size_t n = 0;
-  for (; n < sizeof dst - 1 && n < name.size(); ++n) {
-    const char c = name[n];
-    dst[n] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  dst[n] = '\0';
-}
-
 }  // namespace
+
+bool isExcluded(const RunSettings& settings, const char* name) {
+  for (const std::string& pattern : settings.fileExcludes)
+    if (names::excludedBy(name, pattern.c_str())) return true;
+  return false;
+}
 
 int32_t scanDirectory(RunContext& ctx, AreaEntry& area, FileEntry*& chain) {
   chain = nullptr;
@@ -34,7 +31,8 @@ int32_t scanDirectory(RunContext& ctx, AreaEntry& area, FileEntry*& chain) {
   FileEntry* last = nullptr;
   int32_t count = 0;
   for (const platform::FoundFile& f : found) {
-    if (isExcluded(ctx.settings, f.name.c_str())) continue;
+    const std::string name = names::upperCased(f.name);
+    if (isExcluded(ctx.settings, name.c_str())) continue;
     FileEntry* e = nullptr;
     try {
       e = ctx.collection.newEntry();
@@ -46,7 +44,7 @@ int32_t scanDirectory(RunContext& ctx, AreaEntry& area, FileEntry*& chain) {
     e->writeDate = f.info.writeDate;
     e->writeTime = f.info.writeTime;
     setArrival(*e, f.info.creationDate, f.info.creationTime);
-    copyUpperName(e->name, f.name);
+    ctx.collection.setName(*e, name, f.lossy);
     if (last)
       last->next = e;
     else

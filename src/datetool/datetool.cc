@@ -214,7 +214,8 @@ std::string timeText(uint16_t time, const CountryInfo& country) {
 }
 
 std::string fileLine(const std::string& name, const FileInfo& info, const CountryInfo& country) {
-  std::string head = name;
+  // A name shown on the console: bytes below 20h as '?', never as codes.
+  std::string head = platform::consoleName(name);
   if (head.size() > kNameWidth)
     head += "\n" + std::string(kNameWidth, ' ');
   else

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/file_name.h"
 #include "platform/country.h"
 
 namespace kv {
@@ -134,7 +135,9 @@ struct FileEntry {
   int16_t sequence = -1;
   Privilege privilege = kPrivHidden;
   uint8_t flags = 0;
-  char name[13] = {};
+  // The file's whole name in upper case (driver/file_name.h); empty for a
+  // text entry.
+  EntryName name;
 
   bool isText() const { return (flags & kFlagText) != 0; }
   bool isOrphan() const { return privilege > 10; }

@@ -60,6 +60,14 @@ char* Collection::newText(const char* text, size_t n) {
   return p;
 }
 
+void Collection::setName(FileEntry& e, std::string_view name, bool lossy) {
+  if (name.size() > names::kMaxName) name = name.substr(0, names::kMaxName);
+  if (name.size() <= EntryName::kInlineMax)
+    e.name.setInline(name, lossy);
+  else
+    e.name.setStored(newText(name.data(), name.size()), lossy);
+}
+
 void Collection::append(FileEntry** areaHead, FileEntry* chain) {
   if (!chain) return;
   if (areaHead && !*areaHead) *areaHead = chain;

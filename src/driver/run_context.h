@@ -7,6 +7,8 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "driver/records.h"
@@ -35,6 +37,9 @@ class Collection {
   // Copies `text` (n bytes) and adds a terminating zero.
   char* newText(const char* text, size_t n);
   char* newText(const std::string& s) { return newText(s.data(), s.size()); }
+  // Gives the entry `name` (at most names::kMaxName bytes are kept): in the
+  // entry when it is short, else in this collection's text storage.
+  void setName(FileEntry& e, std::string_view name, bool lossy = false);
 
   FileEntry* head = nullptr;
   FileEntry* tail = nullptr;
@@ -72,6 +77,9 @@ struct RunContext {
   uint16_t areaNameWidth = 0;     // length of the longest area name
   Collection collection;
   std::vector<FileEntry*> entries;  // the pointer array shared by the writers
+  // Files whose names a rewritten description file cannot hold, by path,
+  // once reported (each is named once per run, however many FIL lists).
+  std::unordered_set<std::string> namesLeftOut;
 
   // Fills settings.runTimeText with the current local time.
   const char* refreshTimeText();

@@ -149,7 +149,7 @@ class IpfDocument {
   }
 
   int writeEntry(const FileEntry& e, size_t position) {
-    if (e.name[0] == '\0') {
+    if (e.name.empty()) {
       writeTextEntry(e);
       return 0;
     }
@@ -162,7 +162,7 @@ class IpfDocument {
 
   void writeDefinitionEntry(const FileEntry& e, size_t position) {
     const unsigned long pos = static_cast<unsigned long>(position);
-    out_.printf(":dt.:link refid=F$%lu reftype=fn.%-s:elink.", pos, escapeIpf(e.name).c_str());
+    out_.printf(":dt.:link refid=F$%lu reftype=fn.%-s:elink.", pos, escapeIpf(names::shownInList(e.name)).c_str());
     const char mark = lists::newMark(e, clock_);
     if (mark != ' ') out_.printf(":hp8.%c:ehp8.", mark);
     out_.printf("\n:dd.");
@@ -176,7 +176,8 @@ class IpfDocument {
 
   void writeTableEntry(const FileEntry& e) {
     openList();
-    out_.printf(":row.:c.%s:c.%s", escapeIpf(e.name).c_str(), lists::sizeDateColumn(ctx_, e).c_str());
+    out_.printf(":row.:c.%s:c.%s", escapeIpf(names::shownInList(e.name)).c_str(),
+                lists::sizeDateColumn(ctx_, e).c_str());
     const std::string desc = escapeIpf(e.description ? e.description : "");
     out_.printf(e.size == 0 ? ":c.:hp1.%s:ehp1.\n" : ":c.%s\n", desc.c_str());
   }

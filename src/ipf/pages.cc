@@ -40,7 +40,7 @@ void writeNewest(RunContext& ctx, OutFile& out, const AreaEntry& area) {
   if (!newest || (newest->writeDate == 0 && newest->writeTime == 0)) return;
   const platform::CountryInfo& country = ctx.settings.countryInfo;
   out.printf(" :hp2.Newest:");
-  out.printf(" %s", escapeIpf(newest->name).c_str());
+  out.printf(" %s", escapeIpf(names::shownInList(newest->name)).c_str());
   out.printf(" %s", escapeIpf(lists::dateText(country, newest->writeDate)).c_str());
   out.printf(" (avail: %s):ehp2.\n", escapeIpf(lists::dateText(country, newest->arrivalDate)).c_str());
 }

@@ -149,9 +149,10 @@ void AllListWriter::entries(uint32_t selected) {
       if (area.fileCount != 0) areaHeader(area);
     }
     if (area.fileCount == 0) continue;
-    if (e.name[0] != '\0') {
+    if (!e.name.empty()) {
       frame_.countEntry(25);
-      out().printf("%-12.12s %15s ", e.name, sizeDateColumn(ctx_, e).c_str());
+      writeNameColumn(out(), e.name);
+      out().printf(" %15s ", sizeDateColumn(ctx_, e).c_str());
       writeDescription(out(), e.description, kDescWidth, kDescWidth - spec_.wrapIndent, spec_);
     } else {
       const char* text = e.description ? e.description : "";
@@ -178,7 +179,8 @@ void AllListWriter::newestPart(const AreaEntry& area) {
   const FileEntry* newest = area.newest;
   if (!newest || newest->writeDate == 0) return;
   const platform::CountryInfo& c = ctx_.settings.countryInfo;
-  out().printf(" Newest: %s %8s ", newest->name, dateText(c, newest->writeDate).c_str());
+  out().printf(" Newest: %s %8s ", names::shownInList(newest->name).c_str(),
+               dateText(c, newest->writeDate).c_str());
   out().printf(" (avail: %8s)", dateText(c, newest->arrivalDate).c_str());
 }
 

@@ -79,7 +79,7 @@ void writeHeading(RunContext& ctx, OutFile& out, const ListSpec& spec,
   if ((spec.sortOrder == 'A' || spec.sortOrder == 'G') && e && e->writeDate != 0) {
     const platform::CountryInfo& c = ctx.settings.countryInfo;
     out.printf("\n%19sNewest: \x16\x01%c%s \x16\x01%c%8s", "", kYellow,
-               blanked(e->name).c_str(), kGreen, dateText(c, e->writeDate).c_str());
+               names::shownInList(e->name).c_str(), kGreen, dateText(c, e->writeDate).c_str());
     out.printf(" \x16\x01%c(avail: \x16\x01%c%8s\x16\x01%c)", kCyan, kGreen,
                dateText(c, e->arrivalDate).c_str(), kCyan);
   }
@@ -140,8 +140,12 @@ uint32_t writeEntries(RunContext& ctx, OutFile& out, const ListSpec& spec, uint3
     detail::showProgress(ctx, written, true);
     ++written;
     const char letter = lineLetter(e.privilege);
-    out.printf("%cL%c\x16\x01%c%s \x16\x01%c%s ", kPrivilegeControl, letter, kYellow,
-               field(e.name, 12).c_str(), kLightRed, field(e.area->name, 8).c_str());
+    // A long name's next line is a line of the list too: it needs its own
+    // privilege control, and the colour of the name column.
+    char lead[6] = {kPrivilegeControl, 'L', letter, '\x16', '\x01', kYellow};
+    out.write(lead, sizeof lead);
+    writeNameColumn(out, e.name, std::string_view(lead, sizeof lead));
+    out.printf(" \x16\x01%c%s ", kLightRed, field(e.area->name, 8).c_str());
     writeSizeAndDate(ctx, out, e);
     writeBbsDescription(out, e.description ? e.description : "", letter, spec);
   }

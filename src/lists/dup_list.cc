@@ -95,8 +95,9 @@ void writeDupList(RunContext& ctx, ListSpec& spec) {
       ctx.out.printf("%6lu\r", lines);
       ctx.out.flush();
     }
-    if (e.name[0] == '\0') continue;
-    out.printf("%-12.12s %-8.8s %15s ", e.name, e.area->name, sizeDateColumn(ctx, e).c_str());
+    if (e.name.empty()) continue;
+    writeNameColumn(out, e.name);
+    out.printf(" %-8.8s %15s ", e.area->name, sizeDateColumn(ctx, e).c_str());
     writeDescription(out, entryDirectory(e), 41, 41 - spec.wrapIndent, spec);
     ++lines;
   }

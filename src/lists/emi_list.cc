@@ -33,7 +33,8 @@ uint32_t writeEntries(RunContext& ctx, OutFile& out, const ListSpec& spec, uint3
     if (!sorting::entryFilter(e, spec, true, clock)) continue;
     detail::showProgress(ctx, written, false);
     ++written;
-    out.printf("%-12.12s %8.8s  %6.6s %8llu  ", e.name, dateText(c, e.writeDate).c_str(),
+    writeNameColumn(out, e.name);
+    out.printf(" %8.8s  %6.6s %8llu  ", dateText(c, e.writeDate).c_str(),
                timeText(c, e.writeTime).c_str(), static_cast<unsigned long long>(e.size));
     writeDescription(out, e.description ? e.description : "", 39, 66 - spec.wrapIndent, spec);
   }

@@ -8,6 +8,7 @@
 // place only when every write and the close succeeded. The old file is kept
 // under its backup name as before; when anything fails it is put back, and a
 // run stopped at any moment never leaves a partial file under the final name.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -243,7 +244,8 @@ class FilesBbsWriter {
     out.printf("%s Available: %lu files (%lu %cB)\n", p, static_cast<unsigned long>(area.fileCount), size, unit);
     if (spec_.noPrivilegeInfo != 'X') out.printf("%s Privilege: %-.9s\n", p, privilegeName(area.privilege));
     if (hasNewestDate(area)) {
-      out.printf("%s Newest: %s %8s", p, area.newest->name, dateText(s_.countryInfo, area.newest->writeDate).c_str());
+      out.printf("%s Newest: %s %8s", p, names::shownInList(area.newest->name).c_str(),
+                 dateText(s_.countryInfo, area.newest->writeDate).c_str());
       out.printf(" (avail: %8s)\n", dateText(s_.countryInfo, area.newest->arrivalDate).c_str());
     }
   }
@@ -268,7 +270,8 @@ class FilesBbsWriter {
     out.write("\n");
     out.printf("%s%s %c ", p, rows[3].c_str(), bar);
     if (hasNewestDate(area)) {
-      out.printf("Newest: %s %8s", area.newest->name, dateText(s_.countryInfo, area.newest->writeDate).c_str());
+      out.printf("Newest: %s %8s", names::shownInList(area.newest->name).c_str(),
+                 dateText(s_.countryInfo, area.newest->writeDate).c_str());
       out.printf(" (avail: %8s)", dateText(s_.countryInfo, area.newest->arrivalDate).c_str());
     }
     out.write("\n");
@@ -276,6 +279,10 @@ class FilesBbsWriter {
 
   void writeEntry(const FileEntry& e) {
     if (e.privilege > spec_.privilege) return;
+    // A name that the next run would read back as another name, a path, a
+    // comment or several lines is left out, or the catalogue would describe
+    // files that do not exist.
+    if (!e.name.empty() && !names::writableInDescriptionFile(e.name)) return reportLeftOut(e);
     OutFile& out = file_->out();
     if (e.privilege > currentPrivilege_) {
       currentPrivilege_ = e.privilege;
@@ -283,16 +290,17 @@ class FilesBbsWriter {
       out.printf("%c%c\n", kPrivilegeLineByte, letter);
     }
     const char* text = e.description ? e.description : "";
-    if (e.name[0] == '\0') {
+    if (e.name.empty()) {
       if (spec_.sortOrder == 'K') out.printf("%-s\n", text);
       return;
     }
     size_t column = 12;
     if (e.directory) {
-      out.printf("%s%s ", e.directory, e.name);
-      column = std::strlen(e.directory) + std::strlen(e.name) + 1;
+      out.printf("%s%s ", e.directory, e.name.c_str());
+      column = std::strlen(e.directory) + e.name.size() + 1;
     } else {
-      out.printf("%-12.12s", e.name);
+      out.printf("%-12s", e.name.c_str());
+      column = std::max<size_t>(12, e.name.size());
     }
     if (spec_.longForm == 'L') {
       out.printf("  %15s", sizeDateColumn(ctx_, e).c_str());
@@ -325,6 +333,14 @@ class FilesBbsWriter {
       if (!end) break;
       line = end + 1;
     }
+  }
+
+  // Names each left-out file once per run on standard error.
+  void reportLeftOut(const FileEntry& e) {
+    const std::string path = std::string(e.directory ? e.directory : e.area->downloadPath) + e.name.c_str();
+    if (!ctx_.namesLeftOut.insert(path).second) return;
+    ctx_.err.printf("\tName cannot be written to a description file, left out: %s\n",
+                    names::shownInMessage(path.c_str()).c_str());
   }
 
   RunContext& ctx_;

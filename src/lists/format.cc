@@ -206,6 +206,18 @@ void writeLine(OutFile& out, const char* text, size_t n) {
 }  // namespace
 
 // Written without the formatter: every entry of most lists comes through here.
+void writeNameColumn(OutFile& out, const char* name, std::string_view lead) {
+  const std::string shown = names::shownInList(name);
+  if (shown.size() <= names::kNameColumn) {
+    out.printf("%-12s", shown.c_str());
+    return;
+  }
+  out.write(shown);
+  out.write("\n");
+  out.write(lead.data(), lead.size());
+  out.printf("%12s", "");
+}
+
 void writeDescription(OutFile& out, const char* text, int w1, int w2, const ListSpec& spec) {
   Segment seg = wrapSegment(text, w1);
   if (seg.length == 0) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/records.h"
@@ -58,6 +59,12 @@ Segment wrapSegment(const char* text, int width);
 // Writes a description: cut at w1 ('T') or wrapped with continuation lines of
 // width w2 ending at column 79 ('W'). An empty description writes "\n".
 void writeDescription(OutFile& out, const char* text, int w1, int w2, const ListSpec& spec);
+
+// The name column of a list entry: the name as lists show it (bytes below
+// 20h as blanks), padded to 12 characters. A longer name is written whole
+// and ends the line; the next line starts with `lead` and 12 blanks, so the
+// rest of the entry continues there with its columns in their places.
+void writeNameColumn(OutFile& out, const char* name, std::string_view lead = {});
 
 // The closing "This list was created with ..." block.
 void createdWithBlock(const RunContext& ctx, OutFile& out, const char* timeStamp);

@@ -60,9 +60,10 @@ uint32_t writeEntries(RunContext& ctx, OutFile& out, const ListSpec& spec) {
   for (const FileEntry* e : ctx.entries) {
     if (!sorting::entryFilter(*e, spec, true, clock)) continue;
     detail::showProgress(ctx, written, true);
-    if (e->name[0] == '\0') continue;  // comment lines are not listed here
+    if (e->name.empty()) continue;  // comment lines are not listed here
     ++written;
-    out.printf("%-12.12s %-8.8s %15s ", e->name, e->area->name, sizeDateColumn(ctx, *e).c_str());
+    writeNameColumn(out, e->name);
+    out.printf(" %-8.8s %15s ", e->area->name, sizeDateColumn(ctx, *e).c_str());
     writeDescription(out, e->description ? e->description : "", 41, 41 - spec.wrapIndent, spec);
   }
   return written;

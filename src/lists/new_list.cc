@@ -72,10 +72,12 @@ uint32_t writeEntries(RunContext& ctx, OutFile& out, const ListSpec& spec, uint3
         lastAreaName = e.area->name;
         writeAreaBanner(out, *e.area);
       }
-      out.printf("%-12.12s %15s ", e.name, column.c_str());
+      writeNameColumn(out, e.name);
+      out.printf(" %15s ", column.c_str());
       writeDescription(out, descriptionOf(e), 50, 50 - spec.wrapIndent, spec);
     } else {
-      out.printf("%-12.12s %-8.8s %15s ", e.name, e.area->name, column.c_str());
+      writeNameColumn(out, e.name);
+      out.printf(" %-8.8s %15s ", e.area->name, column.c_str());
       writeDescription(out, descriptionOf(e), 41, 41 - spec.wrapIndent, spec);
     }
   }

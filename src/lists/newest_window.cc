@@ -54,7 +54,8 @@ unsigned long headingCount(const ListSpec& spec, uint32_t admitted) {
 void newestLine(RunContext& ctx, OutFile& out, const FileEntry* newest) {
   if (!newest || newest->writeDate == 0) return;
   const platform::CountryInfo& c = ctx.settings.countryInfo;
-  out.printf("\n%19sNewest: %s %8s", "", newest->name, dateText(c, newest->writeDate).c_str());
+  out.printf("\n%19sNewest: %s %8s", "", names::shownInList(newest->name).c_str(),
+             dateText(c, newest->writeDate).c_str());
   out.printf(" (avail: %8s)", dateText(c, newest->arrivalDate).c_str());
 }
 

@@ -15,8 +15,11 @@ void writeLongForm(RunContext& ctx, OutFile& out, const ListSpec& spec) {
   for (const FileEntry* e : ctx.entries) {
     // A file-request list names files only: kept comment lines stay out.
     if (e->isText() || !sorting::entryFilter(*e, spec, true, clock)) continue;
+    // A request processor reads a name up to a blank or a line end; a name
+    // it would misread is left out (as from a rewritten FILES.BBS).
+    if (!names::writableInDescriptionFile(e->name)) continue;
     const char* dir = e->directory ? e->directory : e->area->downloadPath;
-    out.printf("@%s %s%s\n", e->name, dir, e->name);
+    out.printf("@%s %s%s\n", e->name.c_str(), dir, e->name.c_str());
   }
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include <string_view>
+
 #include "lists/banner.h"
 #include "lists/format.h"
 #include "lists/writers.h"
@@ -11,6 +13,10 @@
 
 namespace kv::lists {
 namespace {
+
+// A long name's next line starts below the name column: the area column and
+// its blank.
+constexpr std::string_view kBelowArea = "         ";
 
 // Orphans are file entries of privilege 11 or higher. A kept comment line of
 // a hidden section has that privilege too, but it is text of the old
@@ -82,8 +88,9 @@ void writeOrpList(RunContext& ctx, ListSpec& spec) {
       ctx.out.flush();
     }
     if (!isFromArchive(e)) e.description = s.orphanDesc;
-    out.printf("%-8.8s %-12.12s %s%c ", e.area->name, e.name,
-               dateText(s.countryInfo, e.writeDate).c_str(), newMark(e, clock));
+    out.printf("%-8.8s ", e.area->name);
+    writeNameColumn(out, e.name, kBelowArea);
+    out.printf(" %s%c ", dateText(s.countryInfo, e.writeDate).c_str(), newMark(e, clock));
     writeDescription(out, entryDirectory(e).c_str(), 47, 47 - spec.wrapIndent, spec);
     ++written;
   }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/code_page.h"
+
 namespace kv::platform {
 
 class Console {
@@ -47,7 +49,5 @@ class StringConsole : public Console {
   std::string text;
 };
 
-// UTF-8 text of one byte of code page 437 or 850 (bytes below 80h unchanged).
-std::string codePageToUtf8(unsigned char byte, int codePage);
 
 }  // namespace kv::platform

@@ -135,6 +135,7 @@ Host::Host(HostFs& fs, const Clock& clock, const Environment& env, Console& err)
   }
   int cp = 0;
   if (auto v = env_.get("OS2_CODEPAGE"); v && wholeNumber(*v, cp) && cp > 0) country_.codePage = cp;
+  if (auto v = env_.get("OS2_HOST_NAMES"); v && equalIgnoringCase(*v, "bytes")) convertNames_ = false;
 }
 
 bool Host::mapDrive(char drive, std::string& dir) {
@@ -180,31 +181,67 @@ int Host::resolve(const std::string& os2Path, std::string& hostPath, bool lastMa
       continue;
     }
     above.push_back(cur);
-    std::string exact = join(cur, parts[i]);
-    HostStat st;
-    int rc = fs_.stat(exact, st);
+    std::string found;
+    const int rc = lookUp(cur, parts[i], found);
     if (rc == kRcOk) {
-      cur = exact;
-      continue;
-    }
-    if (rc != kRcFileNotFound) return rc;
-    std::vector<std::string> names;
-    rc = fs_.listDir(cur.empty() ? "." : cur, names);
-    if (rc == kRcFileNotFound) rc = kRcPathNotFound;
-    if (rc != kRcOk) return rc;
-    const std::string* best = nullptr;
-    for (const std::string& n : names)
-      if (equalIgnoringCase(n, parts[i]) && (!best || n < *best)) best = &n;
-    if (best) {
-      cur = join(cur, *best);
+      cur = join(cur, found);
+    } else if (rc != kRcFileNotFound) {
+      return rc;
     } else if (last && lastMayBeMissing) {
-      cur = exact;
+      cur = join(cur, found);
     } else {
       return last ? kRcFileNotFound : kRcPathNotFound;
     }
   }
   hostPath = cur.empty() ? "." : cur;
   return kRcOk;
+}
+
+NameForm Host::programName(const std::string& hostName, std::string& out) const {
+  if (!convertNames_) {
+    out = hostName;
+    return NameForm::kConverted;
+  }
+  return hostNameToCodePage(hostName, country_.codePage, out);
+}
+
+int Host::lookUp(const std::string& dir, const std::string& name, std::string& found) {
+  const bool plain = !convertNames_ || isAscii(name);
+  const std::string spelled = plain ? name : codePageTextToUtf8(name, country_.codePage);
+  HostStat st;
+  int rc = fs_.stat(join(dir, spelled), st);
+  if (rc == kRcOk) {
+    found = spelled;
+    return kRcOk;
+  }
+  if (rc != kRcFileNotFound) return rc;
+  // A tree copied from a DOS disk keeps code-page bytes in its names.
+  if (!plain && fs_.stat(join(dir, name), st) == kRcOk) {
+    found = name;
+    return kRcOk;
+  }
+  std::vector<std::string> names;
+  rc = fs_.listDir(dir.empty() ? "." : dir, names);
+  if (rc == kRcFileNotFound) rc = kRcPathNotFound;
+  if (rc != kRcOk) return rc;
+  // The names as the programs see them, without regard to ASCII case; a
+  // name with characters the code page lacks is found through its '?'.
+  const std::string* best = nullptr;
+  std::string form;
+  for (const std::string& n : names) {
+    const std::string* seen = &n;
+    if (convertNames_ && !isAscii(n)) {
+      programName(n, form);
+      seen = &form;
+    }
+    if (equalIgnoringCase(*seen, name) && (!best || n < *best)) best = &n;
+  }
+  if (best) {
+    found = *best;
+    return kRcOk;
+  }
+  found = spelled;
+  return kRcFileNotFound;
 }
 
 int Host::translate(const std::string& os2Path, std::string& hostPath) {
@@ -296,28 +333,39 @@ int Host::findFiles(const std::string& os2Pattern, std::vector<FoundFile>& found
   std::vector<DirEntryInfo> entries;
   rc = fs_.listDirInfo(
       dir,
-      [&pattern](const std::string& name) {
-        return !name.empty() && name[0] != '.' && matchSearchPattern(pattern, name);
+      [this, &pattern](const std::string& name) {
+        if (name.empty() || name[0] == '.') return false;
+        if (!convertNames_ || isAscii(name)) return matchSearchPattern(pattern, name);
+        std::string form;
+        programName(name, form);
+        return matchSearchPattern(pattern, form);
       },
       kDosAttribName, entries);
   if (rc == kRcFileNotFound) rc = kRcPathNotFound;
   if (rc) return rc;
 
   found.reserve(entries.size());
+  std::vector<const std::string*> hostNames;  // for names that convert alike
+  hostNames.reserve(entries.size());
   for (DirEntryInfo& e : entries) {
     if (e.st.type != HostStat::Type::Regular) continue;
-    found.push_back(FoundFile{std::move(e.name), infoFrom(e.st, e.hasAttribute ? &e.attribute : nullptr)});
+    FoundFile f;
+    f.lossy = programName(e.name, f.name) == NameForm::kLossy;
+    f.info = infoFrom(e.st, e.hasAttribute ? &e.attribute : nullptr);
+    found.push_back(std::move(f));
+    hostNames.push_back(&e.name);
   }
   if (found.empty()) return kRcNoMoreFiles;
   // By the upper-cased names (bytes as unsigned numbers, a shorter name
-  // first), then by the names as spelled.
+  // first), then by the names as spelled, then as the host spells them.
   std::vector<std::string> upper(found.size());
   for (size_t i = 0; i < found.size(); ++i) upper[i] = upperCased(found[i].name);
   std::vector<size_t> order(found.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&found, &upper](size_t x, size_t y) {
+  std::sort(order.begin(), order.end(), [&found, &upper, &hostNames](size_t x, size_t y) {
     if (const int c = upper[x].compare(upper[y])) return c < 0;
-    return found[x].name < found[y].name;
+    if (const int c = found[x].name.compare(found[y].name)) return c < 0;
+    return *hostNames[x] < *hostNames[y];
   });
   std::vector<FoundFile> sorted;
   sorted.reserve(found.size());

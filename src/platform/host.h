@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/console.h"
 #include "platform/country.h"
 #include "platform/host_fs.h"
@@ -40,8 +41,11 @@ struct FileInfo {
 };
 
 struct FoundFile {
-  std::string name;  // the name as the host spells it
+  // The name in the code page (see "Names on the host" in Host); a character
+  // the code page lacks is '?' here, and `lossy` is set.
+  std::string name;
   FileInfo info;
+  bool lossy = false;
 };
 
 // Packs a moment (seconds since 1970 UTC) into OS/2 date and time words in
@@ -108,6 +112,13 @@ struct SystemInfo {
   int major = 0, minor = 0;    // first two numbers of its release
 };
 
+// Names on the host. Host file names are UTF-8 (as Samba stores the names
+// that DOS and OS/2 clients create); the programs hold names in the code
+// page (OS2_CODEPAGE). Every name crossing this layer is converted: a found
+// name that is valid UTF-8 into the code page, a name the programs build
+// into UTF-8 for the host call. A host name that is not UTF-8 is taken byte
+// for byte, and a lookup that finds no UTF-8 spelling also tries the bytes
+// as they are. OS2_HOST_NAMES=bytes turns the conversion off.
 class Host {
  public:
   // `err` receives the host layer's own notes (unmapped drives, a malformed
@@ -161,6 +172,9 @@ class Host {
   // spelling. 32 while another holder has it.
   int lockFile(const std::string& os2Path, std::unique_ptr<HostLock>& out);
 
+  // False when OS2_HOST_NAMES=bytes: names pass byte for byte.
+  bool convertsNames() const { return convertNames_; }
+
   // DosBeep: BEL on standard error, once per tone.
   void beep(int hz, int ms);
 
@@ -173,6 +187,13 @@ class Host {
   // The same from information already read (dosAttrib: the attribute's
   // value, or null when the file has none).
   FileInfo infoFrom(const HostStat& st, const std::string* dosAttrib);
+  // The code-page form of a host name (kConverted for ASCII and bytes mode).
+  NameForm programName(const std::string& hostName, std::string& out) const;
+  // The host entry of directory `dir` for the code-page name `name`: the
+  // UTF-8 spelling, then the bytes as they are, then a case-blind search of
+  // the directory's names in their code-page form. Gives kRcFileNotFound
+  // when none exists (then `found` is the spelling to create).
+  int lookUp(const std::string& dir, const std::string& name, std::string& found);
 
   HostFs& fs_;
   const Clock& clock_;
@@ -182,6 +203,7 @@ class Host {
   SystemInfo system_;
   std::vector<char> reportedDrives_;
   LocalTimePacker localTimes_;
+  bool convertNames_ = true;
 };
 
 inline constexpr int kRcNoMoreFiles = 18;

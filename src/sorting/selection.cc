@@ -47,7 +47,7 @@ bool entryFilter(const FileEntry& e, const ListSpec& spec, bool useWindow,
                  const SelectionClock& clock) {
   if (e.privilege > spec.privilege) return false;
   if (e.area->groupMask & ~spec.groupMask) return false;
-  if (e.name[0] == '\0') return spec.sortOrder == 'K';
+  if (e.name.empty()) return spec.sortOrder == 'K';
   if (spec.limitUnit == ' ' || !useWindow) return true;
   int32_t age = ageInDays(e, clock);
   if (age < 0) return spec.skipFuture != '-';

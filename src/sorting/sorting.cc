@@ -161,15 +161,55 @@ void sortWithRanks(FileEntry** entries, long first, long last) {
 // The keys are built so that every comparison has the sign the comparator
 // gives, so the sort makes the same moves and leaves the same order; it only
 // stops reaching into the records (and their areas) for every comparison.
+//
+// The words hold the first 12 characters of a name; a longer name also
+// carries the rest (`tail`), compared right after those 12 characters and
+// before anything that follows the name in the order.
 
 struct Keyed {
   uint64_t k[3];
+  const char* tail;  // the name after its 12th character; null for shorter names
   FileEntry* entry;
 };
 
-inline int compareKeyed(const Keyed& a, const Keyed& b) {
-  for (int w = 0; w < 3; ++w)
-    if (a.k[w] != b.k[w]) return a.k[w] < b.k[w] ? -1 : 1;
+constexpr size_t kKeyedName = 12;
+
+// Where the name's last four characters sit: the high half of word
+// `nameWord`; its low half and the words after it come after the name.
+struct KeyLayout {
+  int nameWord = -1;  // -1: the order has no name key
+  bool fold = true;   // compareNames (true) or byte order (false)
+};
+
+KeyLayout layoutFor(FileOrder order) {
+  switch (order) {
+    case FileOrder::kNameThenArea: return {1, true};
+    case FileOrder::kExactNameThenArea: return {1, false};
+    case FileOrder::kAreaThenSequence: return {};
+    default: return {2, true};
+  }
+}
+
+inline int signOf(int v) { return (v > 0) - (v < 0); }
+
+inline int compareWords(uint64_t a, uint64_t b) { return a == b ? 0 : (a < b ? -1 : 1); }
+
+inline int compareKeyed(const Keyed& a, const Keyed& b, const KeyLayout& layout) {
+  if (!a.tail && !b.tail) {
+    for (int w = 0; w < 3; ++w)
+      if (a.k[w] != b.k[w]) return a.k[w] < b.k[w] ? -1 : 1;
+    return 0;
+  }
+  const int nw = layout.nameWord;
+  for (int w = 0; w < nw; ++w)
+    if (int r = compareWords(a.k[w], b.k[w])) return r;
+  if (int r = compareWords(a.k[nw] >> 32, b.k[nw] >> 32)) return r;
+  const char* ta = a.tail ? a.tail : "";
+  const char* tb = b.tail ? b.tail : "";
+  if (int r = signOf(layout.fold ? compareNames(ta, tb) : std::strcmp(ta, tb))) return r;
+  if (int r = compareWords(a.k[nw] & 0xffffffffu, b.k[nw] & 0xffffffffu)) return r;
+  for (int w = nw + 1; w < 3; ++w)
+    if (int r = compareWords(a.k[w], b.k[w])) return r;
   return 0;
 }
 
@@ -298,6 +338,10 @@ void sortEntries(const RunSettings& s, FileEntry** entries, long first, long las
     keyed[i].entry = e;
     areaOf[i] = e->area;
     keysFor(order, *e, keyed[i].k);
+    const char* name = e->name;
+    keyed[i].tail = order != FileOrder::kAreaThenSequence && std::strlen(name) > kKeyedName
+                        ? name + kKeyedName
+                        : nullptr;
   }
   const bool distinctRanks = rankAreas(s, n, [&areaOf](size_t i) { return areaOf[i]; });
   // The privilege-group order reads each entry's own area, which the rank
@@ -305,7 +349,9 @@ void sortEntries(const RunSettings& s, FileEntry** entries, long first, long las
   // itself decides.
   if (order != FileOrder::kAreaThenPrivilegeGroup || distinctRanks) {
     for (size_t i = 0; i < n; ++i) addRank(order, areaOf[i]->sortRank, keyed[i].k);
-    quicksort(keyed.get(), 0, static_cast<long>(n) - 1, compareKeyed);
+    const KeyLayout layout = layoutFor(order);
+    quicksort(keyed.get(), 0, static_cast<long>(n) - 1,
+              [&layout](const Keyed& a, const Keyed& b) { return compareKeyed(a, b, layout); });
     for (size_t i = 0; i < n; ++i) entries[first + static_cast<long>(i)] = keyed[i].entry;
     return;
   }

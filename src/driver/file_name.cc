@@ -1,0 +1,177 @@
+#include "driver/file_name.h"
+
+#include "platform/host.h"
+
+namespace kv {
+
+void EntryName::setInline(std::string_view name, bool lossy) {
+  const size_t n = name.size() < kInlineMax ? name.size() : kInlineMax;
+  std::memcpy(bytes_, name.data(), n);
+  std::memset(bytes_ + n, 0, sizeof bytes_ - n);
+  tag_ = lossy ? kLossy : 0;
+}
+
+void EntryName::setStored(const char* name, bool lossy) {
+  std::memset(bytes_, 0, sizeof bytes_);
+  std::memcpy(bytes_, &name, sizeof name);
+  tag_ = static_cast<uint8_t>(kStored | (lossy ? kLossy : 0));
+}
+
+namespace names {
+namespace {
+
+unsigned char upperAscii(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// Where the extension part starts after `used` characters of base cells: at
+// the end (no extension), after a '.', or right there (a base longer than 8
+// characters runs on into the extension).
+const char* extensionPart(const char* text, size_t used) {
+  const char c = text[used];
+  if (c == '\0' || c == ' ') return "...";
+  if (c == '.') return text + used + 1;
+  return text + used;
+}
+
+}  // namespace
+
+size_t nameCells(size_t count, const char* name, unsigned char* cells) {
+  size_t used = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[used]);
+    if (c == '.' || c == ' ' || c == '\0') {
+      cells[i] = kFillerCell;
+    } else {
+      cells[i] = upperAscii(c);
+      ++used;
+    }
+  }
+  return used;
+}
+
+size_t patternCells(size_t count, const char* pattern, unsigned char* cells) {
+  size_t used = 0;
+  size_t i = 0;
+  while (i < count) {
+    const unsigned char c = static_cast<unsigned char>(pattern[used]);
+    if (c == '\0' || c == ' ' || c == '.') {
+      for (; i < count; ++i) cells[i] = kFillerCell;
+    } else if (c == '*') {
+      for (; i < count; ++i) cells[i] = kAnyCell;
+      ++used;
+    } else {
+      cells[i++] = c == '?' ? kAnyCell : upperAscii(c);
+      ++used;
+    }
+  }
+  return used;
+}
+
+Cells nameCellsOf(const char* name) {
+  Cells n;
+  const size_t used = nameCells(kBaseCells, name, n.c);
+  nameCells(kExtCells, extensionPart(name, used), n.c + kBaseCells);
+  return n;
+}
+
+Cells patternCellsOf(const char* pattern) {
+  Cells p;
+  const size_t used = patternCells(kBaseCells, pattern, p.c);
+  patternCells(kExtCells, extensionPart(pattern, used), p.c + kBaseCells);
+  return p;
+}
+
+int matchCells(const Cells& name, const Cells& pattern) {
+  for (size_t i = 0; i < kBaseCells + kExtCells; ++i) {
+    if (pattern.c[i] == kAnyCell || pattern.c[i] == name.c[i]) continue;
+    return static_cast<int>(name.c[i]) - static_cast<int>(pattern.c[i]);
+  }
+  return 0;
+}
+
+int fileNameMatch(const char* name, const char* pattern) {
+  return matchCells(nameCellsOf(name), patternCellsOf(pattern));
+}
+
+std::string upperCased(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = static_cast<char>(upperAscii(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool fits83(const char* name) {
+  size_t base = 0;
+  const char* p = name;
+  for (; *p && *p != '.'; ++p, ++base)
+    if (*p == ' ') return false;
+  if (base == 0 || base > kBaseCells) return false;
+  if (*p == '\0') return true;
+  size_t ext = 0;
+  for (++p; *p; ++p, ++ext)
+    if (*p == ' ' || *p == '.') return false;
+  return ext >= 1 && ext <= kExtCells;
+}
+
+namespace {
+
+// The pattern up to its first blank.
+std::string firstWord(const char* pattern) {
+  const char* end = std::strchr(pattern, ' ');
+  return end ? std::string(pattern, end) : std::string(pattern);
+}
+
+bool hasWildcard(const std::string& pattern) {
+  return pattern.find_first_of("*?") != std::string::npos;
+}
+
+// Bytes after ASCII upper-casing, compared as unsigned numbers; the end of a
+// name counts as 0. For the upper-cased names of the collection this is the
+// byte order that sorts the reader's search array.
+int compareUpper(const char* a, const char* b) {
+  const auto* p = reinterpret_cast<const unsigned char*>(a);
+  const auto* q = reinterpret_cast<const unsigned char*>(b);
+  for (;; ++p, ++q) {
+    const int d = static_cast<int>(upperAscii(*p)) - static_cast<int>(upperAscii(*q));
+    if (d || !*p) return d;
+  }
+}
+
+}  // namespace
+
+int compareWithPattern(const char* name, const char* pattern) {
+  if (fits83(name) && fits83(pattern)) return fileNameMatch(name, pattern);
+  const std::string word = firstWord(pattern);
+  if (hasWildcard(word) && platform::matchSearchPattern(word, name)) return 0;
+  const int d = compareUpper(name, word.c_str());
+  // A wildcard pattern that does not match is never equal to the name.
+  return d == 0 && hasWildcard(word) ? 1 : d;
+}
+
+bool excludedBy(const char* name, const char* pattern) {
+  if (fits83(name)) return fileNameMatch(name, pattern) == 0;
+  return platform::matchSearchPattern(firstWord(pattern), name);
+}
+
+Unwritable descriptionFileProblem(const EntryName& name) {
+  for (const char* p = name.c_str(); *p; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x20) return Unwritable::kControlByte;
+    if (c == ' ') return Unwritable::kBlank;
+    if (c == '\\' || c == ':') return Unwritable::kPathCharacter;
+  }
+  if (name.lossy()) return Unwritable::kNotInCodePage;
+  return Unwritable::kWritable;
+}
+
+std::string shownInList(const char* name) {
+  std::string out(name);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return out;
+}
+
+std::string shownInMessage(const char* name) { return platform::consoleName(name); }
+
+}  // namespace names
+}  // namespace kv

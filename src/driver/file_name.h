@@ -1,0 +1,142 @@
+// File names of the collection: how a file entry holds its name, and every
+// rule that looks at one - the 8.3 test, the comparison of a name with a
+// FILES.BBS name or a FileEXclude pattern, the form a list or a console
+// message shows, and whether a description file can hold the name.
+//
+// Names are code-page bytes (the host layer converts host names at its
+// edge), upper-cased in ASCII only, whole: up to the host's 255 bytes.
+// A name that fits the 8.3 form is handled exactly as on a FAT disk (cell
+// comparison, 12-character list columns); any other name is compared whole,
+// without regard to ASCII case, with the host's long-name wildcard rules.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// The name of a file entry. Names of up to kInlineMax bytes (every 8.3 name)
+// are held in the entry itself; a longer name points at text that the
+// collection keeps for the whole run. 16 bytes, like the 13-byte array it
+// replaces after padding, so the collection does not grow for 8.3 names.
+class EntryName {
+ public:
+  static constexpr size_t kInlineMax = 14;
+
+  const char* c_str() const {
+    if (!(tag_ & kStored)) return bytes_;
+    const char* p;
+    std::memcpy(&p, bytes_, sizeof p);
+    return p;
+  }
+  operator const char*() const { return c_str(); }
+  bool empty() const { return c_str()[0] == '\0'; }
+  size_t size() const { return std::strlen(c_str()); }
+  // The host name held characters the code page lacks; each is '?' here.
+  bool lossy() const { return (tag_ & kLossy) != 0; }
+
+  // Holds `name` in place. REQUIRES: name.size() <= kInlineMax.
+  void setInline(std::string_view name, bool lossy = false);
+  // Points at `name`, which its owner keeps alive and unchanged.
+  void setStored(const char* name, bool lossy = false);
+
+ private:
+  static constexpr uint8_t kStored = 1;
+  static constexpr uint8_t kLossy = 2;
+  char bytes_[15] = {};
+  uint8_t tag_ = 0;
+};
+static_assert(sizeof(EntryName) == 16);
+
+namespace names {
+
+// The longest name the host gives (bytes).
+inline constexpr size_t kMaxName = 255;
+// The width of the name column of the lists.
+inline constexpr size_t kNameColumn = 12;
+
+// ---------------------------------------------------------------- 8.3 form
+//
+// A name in the 8.3 form is 11 cells: 8 for the base, 3 for the extension,
+// upper-cased (a-z only). A pattern cell may also be the wildcard kAnyCell.
+
+inline constexpr size_t kBaseCells = 8;
+inline constexpr size_t kExtCells = 3;
+// The filler of a cell that the name does not use, and the wildcard cell.
+inline constexpr unsigned char kFillerCell = '.';
+inline constexpr unsigned char kAnyCell = 0;
+
+// Fills `count` cells from a name: '.', blank or the end gives the filler and
+// consumes nothing (so every later cell is a filler too); any other character
+// is upper-cased (a-z only) and consumed. Returns the characters consumed.
+size_t nameCells(size_t count, const char* name, unsigned char* cells);
+
+// Fills `count` cells from a pattern: end, blank or '.' fills the rest with
+// the filler, consuming nothing; '*' fills the rest with kAnyCell and is
+// consumed; '?' gives kAnyCell; any other character is upper-cased.
+size_t patternCells(size_t count, const char* pattern, unsigned char* cells);
+
+// 0 when `name` matches `pattern` in the 8.3 form; otherwise the name cell
+// minus the pattern cell at the first difference, so the result also orders
+// names. Only the first three characters of an extension count; a blank
+// ends a name or a pattern.
+int fileNameMatch(const char* name, const char* pattern);
+
+// A name or a pattern in its 11 cells (base, then extension), for matching
+// one pattern against many names without taking them apart each time.
+struct Cells {
+  unsigned char c[kBaseCells + kExtCells];
+};
+Cells nameCellsOf(const char* name);
+Cells patternCellsOf(const char* pattern);
+// fileNameMatch on cells: matchCells(nameCellsOf(n), patternCellsOf(p)) is
+// fileNameMatch(n, p).
+int matchCells(const Cells& name, const Cells& pattern);
+
+// ---------------------------------------------------------------- whole names
+
+// ASCII upper case of a name (other bytes unchanged), as entries hold it.
+std::string upperCased(std::string_view name);
+
+// True when `name` has the 8.3 form: a base of 1 to 8 bytes, and either no
+// dot or one dot followed by 1 to 3 bytes, with no blank. "?" and "*" count
+// as characters, so a pattern can be tested the same way.
+bool fits83(const char* name);
+
+// The description reader's comparison of an entry's name with the name of
+// a FILES.BBS line (which may hold "?" and "*"): 0 when they match. When
+// both fit 8.3 it is the 8.3 cell comparison; otherwise the whole names are
+// compared without regard to ASCII case, the pattern's "*" and "?" matching
+// as in the host's directory search. A non-zero result orders the names:
+// negative when `name` comes first in the order of upper-cased bytes.
+int compareWithPattern(const char* name, const char* pattern);
+
+// True when a FileEXclude pattern names the file: the 8.3 cell match for a
+// name that fits 8.3, else the host's long-name wildcard match (the pattern
+// ends at its first blank either way).
+bool excludedBy(const char* name, const char* pattern);
+
+// Why a description file cannot hold a name, or kWritable.
+enum class Unwritable {
+  kWritable,
+  kControlByte,   // a byte below 20h
+  kBlank,         // a line's name word ends at a blank
+  kPathCharacter, // "\" or ":" would be read as a directory part
+  kNotInCodePage, // the host name has characters the code page lacks
+};
+Unwritable descriptionFileProblem(const EntryName& name);
+inline bool writableInDescriptionFile(const EntryName& name) {
+  return descriptionFileProblem(name) == Unwritable::kWritable;
+}
+
+// The name as a list shows it: bytes below 20h as blanks (a BBS or a
+// caller's terminal would run them as codes).
+std::string shownInList(const char* name);
+// The name as a console message shows it: bytes below 20h and 7Fh as "?".
+std::string shownInMessage(const char* name);
+
+}  // namespace names
+}  // namespace kv
