@@ -23,7 +23,7 @@ constexpr size_t kDescriptionBuffer = 2032;
 constexpr size_t kFirstLineText = 2030;      // description text of the file line
 constexpr size_t kDescriptionText = 2031;    // with continuation lines
 constexpr size_t kCommentText = 2031;        // a kept comment line
-constexpr size_t kNameWord = names::kMaxName;  // the name buffer
+constexpr size_t kNameWord = 255;            // the name buffer: the longest host name
 constexpr uint16_t kFirstFileLine = 8;       // the counter at a file line is at least this
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -83,7 +83,9 @@ size_t textEnd(const std::string& s, size_t from) {
 }
 
 struct NameWord {
-  std::string full;       // upper case, at most kNameWord characters
+  // Upper case, at most kNameWord characters: a longer word names no file
+  // of the host, and its first kNameWord characters are kept.
+  std::string full;
   size_t directoryLength = 0;
   std::string fileName;   // the whole name after the directory part
 };

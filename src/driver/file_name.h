@@ -53,8 +53,6 @@ static_assert(sizeof(EntryName) == 16);
 
 namespace names {
 
-// The longest name the host gives (bytes).
-inline constexpr size_t kMaxName = 255;
 // The width of the name column of the lists.
 inline constexpr size_t kNameColumn = 12;
 

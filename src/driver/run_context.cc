@@ -61,7 +61,6 @@ char* Collection::newText(const char* text, size_t n) {
 }
 
 void Collection::setName(FileEntry& e, std::string_view name, bool lossy) {
-  if (name.size() > names::kMaxName) name = name.substr(0, names::kMaxName);
   if (name.size() <= EntryName::kInlineMax)
     e.name.setInline(name, lossy);
   else

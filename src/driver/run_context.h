@@ -37,8 +37,8 @@ class Collection {
   // Copies `text` (n bytes) and adds a terminating zero.
   char* newText(const char* text, size_t n);
   char* newText(const std::string& s) { return newText(s.data(), s.size()); }
-  // Gives the entry `name` (at most names::kMaxName bytes are kept): in the
-  // entry when it is short, else in this collection's text storage.
+  // Gives the entry `name`: in the entry when it is short, else in this
+  // collection's text storage.
   void setName(FileEntry& e, std::string_view name, bool lossy = false);
 
   FileEntry* head = nullptr;

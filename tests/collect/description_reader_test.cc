@@ -321,7 +321,14 @@ TEST_F(Reader, NameBytesAboveAsciiAndLongNameWords) {
   fs.addFile("/c/FILES/UTIL/A\x81" "B.ZIP", "x");
   collect();
   EXPECT_NE(find("UTIL", "A\x81" "B.ZIP"), nullptr);
-  EXPECT_EQ(std::string(find("UTIL", "LONGNAMEFILE")->description), "long word");
+  // A name word is no longer cut to 12 characters: it does not describe the
+  // file its first 12 characters name, and stays an offline entry of its
+  // own, cut only at the 255 bytes of the longest host name.
+  EXPECT_EQ(find("UTIL", "LONGNAMEFILE")->description, nullptr);
+  const FileEntry* word = find("UTIL", ("LONGNAMEFILE" + std::string(243, 'X')).c_str());
+  ASSERT_NE(word, nullptr);
+  EXPECT_TRUE(word->isOffline());
+  EXPECT_EQ(std::string(word->description), "long word");
 }
 
 TEST_F(Reader, MissingDescriptionFile) {

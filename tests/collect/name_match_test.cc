@@ -91,6 +91,9 @@ TEST(FileNameMatch, ExclusionTestUsesEveryPattern) {
   EXPECT_FALSE(isExcluded(s, "ANY.ZIP"));
   s.fileExcludes = {"*.BAK", "TEMP?.* further words are ignored"};
   EXPECT_TRUE(isExcluded(s, "OLD.BAK"));
+  // OLD.BAKX is no 8.3 name: it is matched whole, by the host's rules.
+  EXPECT_FALSE(isExcluded(s, "old.bakx"));
+  s.fileExcludes.push_back("*.BAK?");
   EXPECT_TRUE(isExcluded(s, "old.bakx"));
   EXPECT_TRUE(isExcluded(s, "TEMP1.TXT"));
   EXPECT_TRUE(isExcluded(s, "TEMP"));

@@ -38,7 +38,7 @@ class IpfCollection {
   FileEntry& file(AreaEntry& a, const char* name, uint64_t size, PackedDate date,
                   const char* description, Privilege privilege = kPrivNormal) {
     FileEntry& e = add(a, privilege);
-    copyText(e.name, name);
+    ctx().collection.setName(e, name);
     e.size = size;
     e.writeDate = date;
     e.writeTime = date ? packTime(10, 30, 0) : 0;

@@ -45,7 +45,7 @@ struct CatalogWorld {
                   Privilege privilege = kPrivNormal, int16_t sequence = -1) {
     FileEntry* e = ctx.collection.newEntry();
     e->area = &a;
-    copyText(e->name, name);
+    ctx.collection.setName(*e, name);
     e->size = size;
     e->writeDate = date;
     e->writeTime = date ? packTime(10, 0, 0) : 0;

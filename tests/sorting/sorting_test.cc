@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_context.h"
 #include "sorting/sorting.h"
 
 namespace kv::sorting {
@@ -22,13 +23,14 @@ AreaEntry makeArea(const char* name, const char* sortName, uint16_t index, Privi
 }
 
 struct Entries {
+  Collection nameStore;  // keeps long names
   std::deque<FileEntry> store;
   std::vector<FileEntry*> ptrs;
   FileEntry& add(AreaEntry& area, const char* name, PackedDate date = 0, PackedTime time = 0,
                  int16_t seq = -1, Privilege priv = 2) {
     FileEntry& e = store.emplace_back();
     e.area = &area;
-    copyText(e.name, name);
+    nameStore.setName(e, name);
     e.writeDate = e.arrivalDate = date;
     e.writeTime = e.arrivalTime = time;
     e.sequence = seq;

@@ -38,7 +38,7 @@ FileEntry& ListFixture::addFile(const std::string& area, const FileSpec& file) {
   if (!a) throw std::invalid_argument("ListFixture: no area " + area);
   FileEntry* e = ctx.collection.newEntry();
   e->area = a;
-  copyText(e->name, file.name, 12);
+  ctx.collection.setName(*e, file.name);
   e->size = file.size;
   e->writeDate = file.date;
   e->writeTime = file.time;
