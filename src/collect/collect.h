@@ -49,9 +49,8 @@ inline constexpr unsigned char kPrivilegeLineByte = 0x10;
 // the reader drops lines that begin with its first three bytes.
 inline constexpr char kGeneratedLinePrefix[] = "\x2d\xeb\x08\x08\x20";
 
-// True when byte `c` may start a file line: not a control character or blank,
-// not one of  " + , - . / : ; < = > [ \ ] |  and below 80h.
-bool isFileNameStart(unsigned char c);
+// True when byte `c` may start a file line (names::isFileNameStart).
+using names::isFileNameStart;
 
 // Privilege selected by the letter of a privilege line: the first of the
 // initials T # D L N W P F E C A $ S (privileges -2 to 10) equal to `letter`

@@ -465,14 +465,6 @@ int32_t Reader::joinComments() {
 
 }  // namespace
 
-bool isFileNameStart(unsigned char c) {
-  if (c <= 0x20 || c == 0x22 || c == 0x7c || c >= 0x80) return false;
-  if (c >= 0x2b && c <= 0x2f) return false;
-  if (c >= 0x3a && c <= 0x3e) return false;
-  if (c >= 0x5b && c <= 0x5d) return false;
-  return true;
-}
-
 Privilege privilegeOfLetter(unsigned char letter) {
   for (int p = kPrivTwit; p <= kPrivSysop; ++p)
     if (static_cast<unsigned char>(privilegeLetter(p)) == letter) return static_cast<Privilege>(p);

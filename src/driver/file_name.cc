@@ -153,6 +153,14 @@ bool excludedBy(const char* name, const char* pattern) {
   return platform::matchSearchPattern(firstWord(pattern), name);
 }
 
+bool isFileNameStart(unsigned char c) {
+  if (c <= 0x20 || c == 0x22 || c == 0x7c || c >= 0x80) return false;
+  if (c >= 0x2b && c <= 0x2f) return false;
+  if (c >= 0x3a && c <= 0x3e) return false;
+  if (c >= 0x5b && c <= 0x5d) return false;
+  return true;
+}
+
 Unwritable descriptionFileProblem(const EntryName& name) {
   for (const char* p = name.c_str(); *p; ++p) {
     const auto c = static_cast<unsigned char>(*p);
@@ -161,6 +169,7 @@ Unwritable descriptionFileProblem(const EntryName& name) {
     if (c == '\\' || c == ':') return Unwritable::kPathCharacter;
   }
   if (name.lossy()) return Unwritable::kNotInCodePage;
+  if (!isFileNameStart(static_cast<unsigned char>(name.c_str()[0]))) return Unwritable::kNoFileLine;
   return Unwritable::kWritable;
 }
 

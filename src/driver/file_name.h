@@ -117,17 +117,33 @@ int compareWithPattern(const char* name, const char* pattern);
 // ends at its first blank either way).
 bool excludedBy(const char* name, const char* pattern);
 
-// Why a description file cannot hold a name, or kWritable.
+// True when byte `c` may start a file line of a description file: not a
+// control character or blank, not one of  " + , - . / : ; < = > [ \ ] |  and
+// below 80h. A line starting otherwise is a comment line.
+bool isFileNameStart(unsigned char c);
+
+// Why a description file cannot hold a name, or kWritable. Written anyway,
+// the next run would read the line as another file, a path, a comment or
+// several lines: the file would lose its description and the catalogue
+// would gain entries for files that do not exist.
 enum class Unwritable {
   kWritable,
-  kControlByte,   // a byte below 20h
-  kBlank,         // a line's name word ends at a blank
-  kPathCharacter, // "\" or ":" would be read as a directory part
-  kNotInCodePage, // the host name has characters the code page lacks
+  kControlByte,    // a byte below 20h
+  kBlank,          // a line's name word ends at a blank
+  kPathCharacter,  // "\" or ":" would be read as a directory part
+  kNotInCodePage,  // the host name has characters the code page lacks
+  kNoFileLine,     // the first byte makes the line a comment line
 };
 Unwritable descriptionFileProblem(const EntryName& name);
 inline bool writableInDescriptionFile(const EntryName& name) {
   return descriptionFileProblem(name) == Unwritable::kWritable;
+}
+// True when a file-request list can name the file: a request processor
+// reads a name up to a blank or a line end, so the same names as above are
+// left out, except that any first byte is fine there.
+inline bool writableInRequestList(const EntryName& name) {
+  const Unwritable u = descriptionFileProblem(name);
+  return u == Unwritable::kWritable || u == Unwritable::kNoFileLine;
 }
 
 // The name as a list shows it: bytes below 20h as blanks (a BBS or a

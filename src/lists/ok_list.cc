@@ -16,8 +16,8 @@ void writeLongForm(RunContext& ctx, OutFile& out, const ListSpec& spec) {
     // A file-request list names files only: kept comment lines stay out.
     if (e->isText() || !sorting::entryFilter(*e, spec, true, clock)) continue;
     // A request processor reads a name up to a blank or a line end; a name
-    // it would misread is left out (as from a rewritten FILES.BBS).
-    if (!names::writableInDescriptionFile(e->name)) continue;
+    // it would misread is left out.
+    if (!names::writableInRequestList(e->name)) continue;
     const char* dir = e->directory ? e->directory : e->area->downloadPath;
     out.printf("@%s %s%s\n", e->name.c_str(), dir, e->name.c_str());
   }
