@@ -148,13 +148,18 @@ void referenceQuicksort(const RunSettings& s, FileOrder order, FileEntry** e, lo
 
 TEST(SortEntries, SameMovesAsTheQuicksortOnTheComparator) {
   // Few distinct names, dates and privileges give many ties; names differ in
-  // case, length (up to 12 characters) and bytes above 7Fh; two pairs of
-  // areas share a sortName (equal rank) with different privileges.
+  // case, length (also beyond the 12 characters the sort keys hold, with
+  // equal first 12 characters) and bytes above 7Fh; two pairs of areas share
+  // a sortName (equal rank) with different privileges.
   std::vector<AreaEntry> areas = {
       makeArea("B", "SAME", 0, 2), makeArea("A", "SAME", 1, 5), makeArea("C", "C", 2, 2),
       makeArea("D", "D", 3, -2),   makeArea("E", "e", 4, 10),   makeArea("F", "E", 5, 3)};
   const char* names[] = {"a", "A", "ab", "AB.ZIP", "ab.zip", "A_B", "LONGNAME.ZIP", "longname.zi",
-                         "LONGNAME.ZIQ", "\x80X", "x\x81", "", "Z"};
+                         "LONGNAME.ZIQ", "\x80X", "x\x81", "", "Z",
+                         "averylongdocumentname.pdf", "AVERYLONGDOCUMENTNAME.PDF",
+                         "AVERYLONGDOCUMENT_NAME.PDF", "AVERYLONGDOC", "averylongdocZ",
+                         "AVERYLONGDOC\x80", "AVERYLONGDOC-"};
+  constexpr uint32_t kNames = sizeof names / sizeof names[0];
   const PackedDate dates[] = {0, packDate(2020, 1, 1), packDate(2020, 1, 2), packDate(2107, 12, 31)};
   const PackedTime times[] = {0, packTime(1, 2, 4), packTime(23, 59, 58)};
   const Privilege privs[] = {-2, 2, 3, 5, 10, 11};
@@ -165,7 +170,7 @@ TEST(SortEntries, SameMovesAsTheQuicksortOnTheComparator) {
   };
   Entries es;
   for (int i = 0; i < 3000; ++i) {
-    FileEntry& e = es.add(areas[next(6)], names[next(13)], dates[next(4)], times[next(3)],
+    FileEntry& e = es.add(areas[next(6)], names[next(kNames)], dates[next(4)], times[next(3)],
                           static_cast<int16_t>(static_cast<int>(next(5)) - 1), privs[next(6)]);
     e.arrivalDate = dates[next(4)];  // the effective date is the smaller one
     e.arrivalTime = times[next(3)];
