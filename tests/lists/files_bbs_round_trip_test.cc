@@ -44,7 +44,7 @@ void collectAndRewrite(HostFixture& f, ListSpec spec) {
 TEST(FilesBbsRoundTrip, RewritingARewrittenFileChangesNoByte) {
   for (char order : {'K', 'A'}) {
     HostFixture f;
-    for (const char* name : {"A.ZIP", "B.ZIP", "W.ZIP", "ORPHAN.ZIP"})
+    for (const char* name : {"A.ZIP", "B.ZIP", "W.ZIP", "ORPHAN.ZIP", "averylongdocumentname.pdf"})
       f.fs.addFile(std::string("/c/FILES/UTIL/") + name, std::string(700, 'x'));
     f.fs.addDir("/c/FILES/EMPTY");
     f.fs.addFile("/c/FILES/UTIL/FILES.BBS",
@@ -54,7 +54,9 @@ TEST(FilesBbsRoundTrip, RewritingARewrittenFileChangesNoByte) {
                  "-- Comment line after the files --\r\n"
                  "\x10W\r\n"
                  "W.ZIP /bt Worthy file\r\n"
-                 "GONE.ZIP Offline file\r\n");
+                 "GONE.ZIP Offline file\r\n"
+                 "averylongdocumentname.pdf A long name\r\n"
+                 "gone-with-a-long-name.zip Offline, long\r\n");
     ListSpec spec = defaultListSpec(kFil);
     spec.privilege = kPrivSysop;
     spec.sortOrder = order;
@@ -67,6 +69,8 @@ TEST(FilesBbsRoundTrip, RewritingARewrittenFileChangesNoByte) {
     EXPECT_NE(util.find("\r\n\x10W\r\n"), std::string::npos) << order;
     EXPECT_NE(util.find("W.ZIP        /bt Worthy file\r\n"), std::string::npos) << order;
     EXPECT_EQ(util.find("Comment line") != std::string::npos, order == 'K');
+    EXPECT_NE(util.find("\r\nAVERYLONGDOCUMENTNAME.PDF A long name\r\n"), std::string::npos) << order;
+    EXPECT_NE(util.find("\r\nGONE-WITH-A-LONG-NAME.ZIP Offline, long\r\n"), std::string::npos) << order;
 
     collectAndRewrite(f, spec);
     EXPECT_EQ(f.fs.file("/c/FILES/UTIL/FILES.BBS"), util) << order;
@@ -82,7 +86,7 @@ TEST(FilesBbsRoundTrip, RewritingARewrittenFileChangesNoByte) {
 TEST(FilesBbsRoundTrip, LongFormColumnIsNotReadAsDescription) {
   for (char order : {'K', 'A'}) {
     HostFixture f;
-    for (const char* name : {"A.ZIP", "BIGGER.ZIP"})
+    for (const char* name : {"A.ZIP", "BIGGER.ZIP", "averylongdocumentname.pdf"})
       f.fs.addFile(std::string("/c/FILES/UTIL/") + name, std::string(1535, 'x'));
     f.fs.addFile("/c/CD/DISK1/ON.ISO", std::string(2048, 'i'));
     f.fs.addDir("/c/FILES/EMPTY");
@@ -91,7 +95,9 @@ TEST(FilesBbsRoundTrip, LongFormColumnIsNotReadAsDescription) {
                  "BIGGER.ZIP Second file\r\n"
                  "C:\\CD\\DISK1\\ON.ISO /t On the CD\r\n"
                  "GONE.ZIP Offline file\r\n"
-                 "NODESC.ZIP\r\n");
+                 "NODESC.ZIP\r\n"
+                 "averylongdocumentname.pdf /b A long name\r\n"
+                 "gone-with-a-long-name.zip Offline, long\r\n");
     ListSpec spec = defaultListSpec(kFil);
     spec.privilege = kPrivSysop;
     spec.sortOrder = order;
@@ -102,6 +108,12 @@ TEST(FilesBbsRoundTrip, LongFormColumnIsNotReadAsDescription) {
     EXPECT_NE(util.find("\r\nA.ZIP            2K  1-15-24  /b First file\r\n"), std::string::npos)
         << order << "\n" << util;
     EXPECT_NE(util.find("\r\nGONE.ZIP       -- OFFLINE --  Offline file\r\n"), std::string::npos)
+        << order;
+    EXPECT_NE(util.find("\r\nAVERYLONGDOCUMENTNAME.PDF     2K  1-15-24  /b A long name\r\n"),
+              std::string::npos)
+        << order << "\n" << util;
+    EXPECT_NE(util.find("\r\nGONE-WITH-A-LONG-NAME.ZIP   -- OFFLINE --  Offline, long\r\n"),
+              std::string::npos)
         << order;
     EXPECT_NE(util.find("\r\nC:\\CD\\DISK1\\ON.ISO      2K  1-15-24  /t On the CD\r\n"),
               std::string::npos)
