@@ -336,9 +336,11 @@ int Host::findFiles(const std::string& os2Pattern, std::vector<FoundFile>& found
       [this, &pattern](const std::string& name) {
         if (name.empty() || name[0] == '.') return false;
         if (!convertNames_ || isAscii(name)) return matchSearchPattern(pattern, name);
+        // The pattern in the code page, or as the host spells names (a
+        // pattern from a Linux command line is UTF-8).
         std::string form;
         programName(name, form);
-        return matchSearchPattern(pattern, form);
+        return matchSearchPattern(pattern, form) || matchSearchPattern(pattern, name);
       },
       kDosAttribName, entries);
   if (rc == kRcFileNotFound) rc = kRcPathNotFound;

@@ -109,6 +109,20 @@ TEST_F(QuendrilPosixTest, SetCreationDateRoundTrip) {
 // KORVENTA takes a file's arrival from its creation date unless the last
 // write is as late or later: a file copied in today with an old write date
 // arrived today until QUENDRIL makes its creation date the write date.
+// A UTF-8 name, as the shell expands it on the command line, is found and
+// set; it is shown in the code page (82h for "é") and control bytes in a
+// name are shown as '?'.
+TEST_F(QuendrilPosixTest, Utf8AndHostileNamesFromTheCommandLine) {
+  addFile("Caf\xC3\xA9.zip", k20030704_123456);
+  addFile("esc\x1b[2J.zip", k20030704_123456);
+  EXPECT_EQ(run({dir_ + "/Caf\xC3\xA9.zip"}), 0);
+  EXPECT_EQ(out_.text.substr(0, 13), "Caf\x82.zip     ") << out_.text;
+  EXPECT_EQ(run({dir_ + "/esc*"}), 0);
+  EXPECT_EQ(out_.text.substr(0, 13), "esc?[2J.zip  ") << out_.text;
+  EXPECT_EQ(run({dir_ + "/Caf\xC3\xA9.zip", "/s"}), 0);
+  EXPECT_EQ(out_.text.find("failed"), std::string::npos) << out_.text;
+}
+
 TEST_F(QuendrilPosixTest, KorventaScanFollowsTheSetCreationDate) {
   const std::string path = addFile("OLD.ZIP", k20030704_123456);
   const std::string v5("\0\0\5\0\5\0\0\0\x11\0\0\0\x20\0\0\0\x87\xdb\xc7\x7d\x96\x8d\xc0\x01", 24);

@@ -137,6 +137,10 @@ TEST(HostNames, SearchGivesCodePageNamesInTheirOrder) {
   ASSERT_EQ(f.host.findFiles("C:\\F\\CAF\x82.*", one), 0);
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0].name, "Caf\x82.zip");
+  // A pattern as a Linux shell passes it (UTF-8) finds the file too.
+  ASSERT_EQ(f.host.findFiles("C:\\F\\Caf\xC3\xA9.*", one), 0);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].name, "Caf\x82.zip");
 }
 
 TEST(HostNames, NamesBuiltByTheProgramsFindTheHostFiles) {
