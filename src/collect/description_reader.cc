@@ -123,6 +123,7 @@ class Reader {
   std::vector<FileEntry*> search_;
   std::vector<Cells> searchCells_;  // the names of search_ in cell form
   std::vector<bool> searchFits83_;  // which names of search_ have the 8.3 form
+  bool patternWild_ = false;        // the current line's name holds "*" or "?"
   int32_t added_ = 0;
   // Kept comment lines hold their text here until the end of the file, when
   // consecutive lines are joined and every text is stored once.
@@ -294,7 +295,8 @@ FileEntry* Reader::newEntry(const char* description, uint8_t flags) {
 // The line's name against entry i of the search array: the 8.3 cells when
 // both have the 8.3 form, else the whole names.
 int Reader::comparePattern(size_t i, const char* name, bool pattern83, const Cells& cells) const {
-  if (pattern83 && searchFits83_[i]) return matchCells(searchCells_[i], cells);
+  if (pattern83 && searchFits83_[i])
+    return names::compare83(search_[i]->name, name, matchCells(searchCells_[i], cells), patternWild_);
   return names::compareWithPattern(search_[i]->name, name);
 }
 
@@ -308,6 +310,7 @@ const std::vector<FileEntry*>& Reader::merge(const char* name, const char* descr
   const long n = static_cast<long>(search_.size());
   const Cells pattern = patternCellsOf(name);
   const bool pattern83 = names::fits83(name);
+  patternWild_ = std::strpbrk(name, "*?") != nullptr;
   long low = 0, high = n - 1, middle = 0;
   int found = 1;
   while (low <= high) {

@@ -139,9 +139,20 @@ int compareUpper(const char* a, const char* b) {
 
 }  // namespace
 
+int compare83(const char* name, const char* pattern, int cells, bool wildcards) {
+  // Whether the names match is the 8.3 cells' answer. Which way a search
+  // goes on is the byte order, which sorts the search array, so an exact
+  // name is always found; the cell order differs where a name ends before a
+  // character below '.' of the other ("A" and "A-B.ZIP"). A pattern with
+  // wildcards keeps the cell order: its matches lie side by side there.
+  if (cells == 0 || wildcards) return cells;
+  return compareUpper(name, pattern);
+}
+
 int compareWithPattern(const char* name, const char* pattern) {
-  if (fits83(name) && fits83(pattern)) return fileNameMatch(name, pattern);
   const std::string word = firstWord(pattern);
+  if (fits83(name) && fits83(word.c_str()))
+    return compare83(name, word.c_str(), fileNameMatch(name, word.c_str()), hasWildcard(word));
   if (hasWildcard(word) && platform::matchSearchPattern(word, name)) return 0;
   const int d = compareUpper(name, word.c_str());
   // A wildcard pattern that does not match is never equal to the name.

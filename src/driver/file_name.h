@@ -106,11 +106,17 @@ bool fits83(const char* name);
 
 // The description reader's comparison of an entry's name with the name of
 // a FILES.BBS line (which may hold "?" and "*"): 0 when they match. When
-// both fit 8.3 it is the 8.3 cell comparison; otherwise the whole names are
-// compared without regard to ASCII case, the pattern's "*" and "?" matching
-// as in the host's directory search. A non-zero result orders the names:
-// negative when `name` comes first in the order of upper-cased bytes.
+// both fit 8.3 they match by the 8.3 cell comparison; otherwise the whole
+// names are compared without regard to ASCII case, the pattern's "*" and "?"
+// matching as in the host's directory search. A non-zero result orders the
+// names: negative when `name` comes first in the order of upper-cased bytes
+// (for an 8.3 pattern with wildcards, in the order of the cells).
 int compareWithPattern(const char* name, const char* pattern);
+
+// compareWithPattern for a name and a pattern that both fit 8.3, given
+// `cells`, fileNameMatch(name, pattern), and whether the pattern holds "*"
+// or "?" (for callers that keep names in cell form).
+int compare83(const char* name, const char* pattern, int cells, bool wildcards);
 
 // True when a FileEXclude pattern names the file: the 8.3 cell match for a
 // name that fits 8.3, else the host's long-name wildcard match (the pattern

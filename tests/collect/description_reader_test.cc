@@ -331,6 +331,27 @@ TEST_F(Reader, NameBytesAboveAsciiAndLongNameWords) {
   EXPECT_EQ(std::string(word->description), "long word");
 }
 
+// The search array is in byte order; a name that ends where another goes on
+// with a character below '.' ("A" and "A-1.ZIP") comes first there but last
+// in the 8.3 cells. Every name is still found, long names among them, so no
+// description becomes an offline entry and no file an orphan.
+TEST_F(Reader, EveryNameIsFoundWhateverItsCharacters) {
+  withOrphanList();
+  std::vector<std::string> files = {"A", "AB", "AB!.ZIP", "A B", "LINUX-6.1.TAR.XZ", "LINUX-6"};
+  for (int i = 0; i < 12; ++i) files.push_back("A-" + std::to_string(i) + ".ZIP");
+  for (int i = 0; i < 12; ++i) files.push_back("a-long-name-" + std::to_string(i) + ".pdf");
+  std::string bbs;
+  for (const std::string& f : files)
+    if (f != "A B") bbs += f + " described\n";
+  tree(files, bbs);
+  EXPECT_EQ(collect(), files.size());
+  const std::string d = dump();
+  EXPECT_EQ(d.find("(offline)"), std::string::npos) << d;
+  // Only the undescribed file is an orphan.
+  EXPECT_EQ(d.find("p=11"), d.find("UTIL A B p=11") + 9) << d;
+  EXPECT_EQ(d.find("p=11", d.find("p=11") + 1), std::string::npos) << d;
+}
+
 TEST_F(Reader, MissingDescriptionFile) {
   withOrphanList();
   fs.addFile("/c/FILES/UTIL/A.ZIP", "x");
