@@ -27,9 +27,8 @@ bool hasWildcard(const std::string& s) {
 }
 
 // The reader's comparison: without wildcards and blanks (a name word holds
-// none) it is an order, every name equals itself, and whenever one of the two
-// is no 8.3 name it is the byte order of the upper-cased names, which sorts
-// the search array.
+// none) it is the byte order of the upper-cased names, which sorts the
+// search array, whether the names fit 8.3 or not.
 void checkWholeNames(const std::string& a, const std::string& b) {
   namespace names = kv::names;
   const int ab = names::compareWithPattern(a.c_str(), b.c_str());
@@ -39,10 +38,8 @@ void checkWholeNames(const std::string& a, const std::string& b) {
   if (!plain) return;
   check(sign(ab) == -sign(ba));
   check(names::compareWithPattern(a.c_str(), a.c_str()) == 0);
-  if (!names::fits83(a.c_str()) || !names::fits83(b.c_str())) {
-    const std::string ua = names::upperCased(a.c_str()), ub = names::upperCased(b.c_str());
-    check(sign(ab) == sign(std::strcmp(ua.c_str(), ub.c_str())));
-  }
+  const std::string ua = names::upperCased(a.c_str()), ub = names::upperCased(b.c_str());
+  check(sign(ab) == sign(std::strcmp(ua.c_str(), ub.c_str())));
 }
 
 // A host name into the code page: bytes that are not UTF-8 stay as they

@@ -40,7 +40,11 @@ TEST(FileName, CompareWithPattern) {
       {"README", "readme", 0},
       {"ABC.ZIP", "ABD.ZIP", -1},
       {"B.ZIP", "A.ZIP", 1},
-      {"AB.ZIP", "AB-C.ZIP", 1},      // the filler '.' sorts after '-'
+      {"AB.ZIP", "AB-C.ZIP", 1},
+      // Which way a search goes is the byte order of the names (the search
+      // array's order), not the cells' order, where "A" comes after "A-B.ZIP".
+      {"A", "A-B.ZIP", -1},
+      {"A-B.ZIP", "A", 1},
       {"README.TXT", "READ?E.*", 0},
       {"OLD.BAK", "*.BAK", 0},
       {"A.TXT", "A?.*", 0},
@@ -77,13 +81,13 @@ TEST(FileName, CompareWithPattern) {
 }
 
 // Without wildcards the comparison orders names as their upper-cased bytes,
-// so a search array sorted that way finds every long name.
+// so a search array sorted that way finds every name.
 TEST(FileName, LongComparisonIsTheByteOrderOfUpperCasedNames) {
   const char* names[] = {"AVERYLONGDOC", "AVERYLONGDOCUMENTNAME.PDF", "A_B.LONGEXT", "AB.LONGEXT",
-                         "LINUX-6.1.TAR.XZ", "Z.ZIP\n@USERS", "CAF\x82LONGNAME.ZIP"};
+                         "LINUX-6.1.TAR.XZ", "Z.ZIP\n@USERS", "CAF\x82LONGNAME.ZIP",
+                         "A", "A-B.ZIP", "AB", "AB!.ZIP", "README.TXT"};
   for (const char* a : names)
     for (const char* b : names) {
-      if (fits83(a) && fits83(b)) continue;
       EXPECT_EQ(sign(compareWithPattern(a, b)), sign(std::strcmp(a, b))) << a << " vs " << b;
       EXPECT_EQ(sign(compareWithPattern(a, b)), -sign(compareWithPattern(b, a))) << a << " vs " << b;
     }
