@@ -510,10 +510,10 @@ int32_t describeFromArchives(RunContext& ctx, const DirectoryRegion& region) {
       dirArea = e->area;
       dirRc = ctx.host.translate(dirArea->downloadPath, hostDir);
     }
-    const std::string path = std::string(e->area->downloadPath) + e->name;
+    const std::string path = std::string(e->area->downloadPath) + e->name.c_str();
     std::unique_ptr<platform::HostReadFile> file;
     ArchiveMember member;
-    const int rc = dirRc != platform::kRcOk ? dirRc : ctx.host.openReadIn(hostDir, e->name, file);
+    const int rc = dirRc != platform::kRcOk ? dirRc : ctx.host.openReadIn(hostDir, e->name.c_str(), file);
     if (rc != platform::kRcOk) {
       member.status = ArchiveMember::Status::kFailed;
       member.reason = "cannot open, rc=" + std::to_string(rc);
@@ -522,7 +522,8 @@ int32_t describeFromArchives(RunContext& ctx, const DirectoryRegion& region) {
     }
     if (member.status == ArchiveMember::Status::kFailed) {
       if (ctx.settings.verbose())
-        ctx.out.printf("\tNo description read from %s: %s\n", path.c_str(), member.reason.c_str());
+        ctx.out.printf("\tNo description read from %s: %s\n", names::shownInMessage(path.c_str()).c_str(),
+                       member.reason.c_str());
       continue;
     }
     if (member.status != ArchiveMember::Status::kFound) continue;

@@ -269,17 +269,10 @@ int Host::openRead(const std::string& os2Path, std::unique_ptr<HostReadFile>& ou
 
 int Host::openReadIn(const std::string& hostDir, const std::string& name,
                      std::unique_ptr<HostReadFile>& out) {
-  int rc = fs_.openRead(join(hostDir, name), out);
-  if (rc != kRcFileNotFound) return rc;
-  std::vector<std::string> names;
-  rc = fs_.listDir(hostDir.empty() ? "." : hostDir, names);
-  if (rc == kRcFileNotFound) rc = kRcPathNotFound;
+  std::string found;
+  const int rc = lookUp(hostDir, name, found);
   if (rc != kRcOk) return rc;
-  const std::string* best = nullptr;
-  for (const std::string& n : names)
-    if (equalIgnoringCase(n, name) && (!best || n < *best)) best = &n;
-  if (!best) return kRcFileNotFound;
-  return fs_.openRead(join(hostDir, *best), out);
+  return fs_.openRead(join(hostDir, found), out);
 }
 
 FileInfo Host::infoFor(const std::string& hostPath, const HostStat& st) {
