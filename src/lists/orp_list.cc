@@ -3,7 +3,6 @@
 // which every list written after it shows.
 #include <algorithm>
 #include <string>
-
 #include <string_view>
 
 #include "lists/banner.h"
