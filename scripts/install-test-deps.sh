@@ -23,6 +23,10 @@ BUILD_PACKAGES=(
   libarchive-dev # the build: descriptions from archives (DescFromArchive)
   libgtest-dev   # the unit and end-to-end tests
   strace         # holds two overlapping KORVENTA runs in step (that test is skipped without it)
+  rapidjson-dev      # the build: the JSON list's encoder (JsonFileList)
+  chromium           # the web lists' browser check (skipped without it)
+  python3-html5lib   # the web lists' HTML5 check (skipped without it)
+  python3-jsonschema # the JSON list's schema check (skipped without it)
 )
 # Only with KORVENTA_TEST_SAMBA=1 (set by .ci/run): QUENDRIL's test against a
 # real Samba server. Installing the samba package also enables and starts

@@ -49,6 +49,10 @@ enum Keyword : uint8_t {
   kKwAreagroup = 26,  // known word without a meaning: reported as unknown
   kKwUnknown = 27,    // unknown keyword or missing parameter
   kKwDescFromArchive = 28,  // stands alone too: the parameter may be missing
+  // Keywords beyond the original table.
+  kKwHtmlFileList = 29,
+  kKwJsonFileList = 30,
+  kKwTextListCharset = 31,
 };
 
 // Size of one line piece, terminating zero included: a longer line is read
@@ -115,5 +119,8 @@ void addNonDupExts(RunSettings& s, const char* parameter);    // NonDupEXT
 // DescFromArchive: the member names in order of preference; an empty
 // parameter stands for FILE_ID.DIZ DESC.SDI. A later line replaces the list.
 void setDescFromArchive(RunSettings& s, const char* parameter);
+// TextListCharset: "UTF-8" (or "UTF8", any case) writes the ALL, NEW, EMI,
+// GBL, DUP and ORP lists in UTF-8; any other word keeps the code page.
+void setTextListCharset(RunSettings& s, const char* parameter);
 
 }  // namespace kv::config

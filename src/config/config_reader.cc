@@ -19,6 +19,10 @@ struct KeywordEntry {
   Handler handler;  // nullptr: reported as unknown
 };
 
+constexpr char upperConst(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 template <ListKind K>
 void listKeyword(RunSettings& s, const char* parameter) {
   addListSpec(s, K, parameter);
@@ -56,9 +60,12 @@ constexpr KeywordEntry kKeywords[] = {
     // Shares no first letters with an older keyword, so no line that one of
     // them reads changes its meaning.
     {kKwDescFromArchive, 15, "DescFromArchive", setDescFromArchive},
+    // Added keywords: none begins with an older keyword or is the beginning
+    // of one, so no line that an older keyword reads changes its meaning.
+    {kKwHtmlFileList, 12, "HtmlFileList", listKeyword<kHtml>},
+    {kKwJsonFileList, 12, "JsonFileList", listKeyword<kJson>},
+    {kKwTextListCharset, 15, "TextListCharset", setTextListCharset},
 };
-static_assert(sizeof(kKeywords) / sizeof(kKeywords[0]) == 27,
-              "the keyword table holds 27 keywords");
 
 constexpr bool lengthsMatch() {
   for (const KeywordEntry& k : kKeywords) {
@@ -69,6 +76,21 @@ constexpr bool lengthsMatch() {
   return true;
 }
 static_assert(lengthsMatch(), "keyword lengths must match their texts");
+
+// No keyword may begin with another: matching takes the first hit, so such
+// a pair would make the table's order decide what a line means.
+constexpr bool prefixFree() {
+  for (const KeywordEntry& a : kKeywords) {
+    for (const KeywordEntry& b : kKeywords) {
+      if (&a == &b || a.length > b.length) continue;
+      size_t i = 0;
+      while (i < a.length && upperConst(a.text[i]) == upperConst(b.text[i])) ++i;
+      if (i == a.length) return false;
+    }
+  }
+  return true;
+}
+static_assert(prefixFree(), "no keyword may begin with another keyword");
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

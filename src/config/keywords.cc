@@ -264,4 +264,10 @@ void setDescFromArchive(RunSettings& s, const char* parameter) {
   s.archiveDescMembers = std::move(names);
 }
 
+void setTextListCharset(RunSettings& s, const char* parameter) {
+  const std::string word = upperCase(firstWord(parameter).c_str());
+  s.textListCharset =
+      (word == "UTF-8" || word == "UTF8") ? TextCharset::kUtf8 : TextCharset::kCodePage;
+}
+
 }  // namespace kv::config

@@ -33,6 +33,8 @@ constexpr KindDefault kDefaults[] = {
     {kOk, -1, nullptr, 'A', 'T', ' ', "KORVENTA", "O~"},
     {kIp2, 250, nullptr, 'A', 'W', ' ', "KORVENTA", "I~"},
     {kEmi, -1, nullptr, 'D', 'W', '-', "KORVENTA", "E~"},
+    {kHtml, -1, nullptr, 'A', 'W', ' ', "KORVENTA", "html"},
+    {kJson, -1, nullptr, 'A', 'W', ' ', "KORVENTA", "json"},
 };
 static_assert(sizeof(kDefaults) / sizeof(kDefaults[0]) == kListKindCount,
               "every list kind needs a default specification");
@@ -99,6 +101,11 @@ std::string listFileName(const ListSpec& spec) {
     case kDup:
     case kOrp:
       std::snprintf(buf, sizeof buf, "%s.%s", spec.fileName, spec.fileExt);
+      break;
+    case kHtml:
+    case kJson:
+      std::snprintf(buf, sizeof buf, "%s_%c.%s", spec.fileName, privilegeLetter(spec.privilege),
+                    spec.fileExt);
       break;
     default:
       std::snprintf(buf, sizeof buf, "%s.%s%c", spec.fileName, spec.fileExt,

@@ -162,8 +162,12 @@ enum ListKind : int16_t {
   kOk = 8,
   kIp2 = 9,
   kEmi = 10,
+  // Lists for the web and for scripts; they name their files
+  // "<name>_<privilege letter>.<ext>" (listFileName).
+  kHtml = 11,
+  kJson = 12,
 };
-inline constexpr int kListKindCount = 11;
+inline constexpr int kListKindCount = 13;
 
 inline constexpr char kSkipFutureOff = static_cast<char>(0xD2);
 
@@ -187,6 +191,10 @@ struct ListSpec {
 
 // The default specification of each kind.
 ListSpec defaultListSpec(ListKind kind);
+
+// The character set of the ALL, NEW, EMI, GBL, DUP and ORP lists (keyword
+// TextListCharset); every other output keeps the code page.
+enum class TextCharset : uint8_t { kCodePage, kUtf8 };
 
 struct NonDupPair {
   char first[4] = {};
@@ -214,6 +222,7 @@ struct RunSettings {
   // DescFromArchive: the members whose text describes an orphan archive, in
   // order of preference; empty when the keyword is not given.
   std::vector<std::string> archiveDescMembers;
+  TextCharset textListCharset = TextCharset::kCodePage;
   // Per kind: the configured specifications in configuration order. The
   // default record of a kind is defaultListSpec(kind).
   std::array<std::vector<ListSpec>, kListKindCount> listSpecs;
@@ -237,7 +246,8 @@ ListSpec& appendListSpec(RunSettings& s, ListKind kind);
 // every configured specification.
 void deriveListTotals(RunSettings& s);
 
-// Output file name of a list: "%s.%s%c" or "%s.%s" by kind.
+// Output file name of a list: "%s.%s%c" or "%s.%s" by kind; the HTML and
+// JSON lists "%s_%c.%s" (KORVENTA_N.html).
 std::string listFileName(const ListSpec& spec);
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lists/all_selection.h"
 #include "lists/banner.h"
 #include "lists/format.h"
 #include "lists/writers.h"
@@ -30,17 +31,6 @@ ShownSize areaSize(ull kilobytes) {
 }
 
 ull roundedKilobytes(uint64_t bytes) { return (static_cast<ull>(bytes) + 512) / 1024; }
-
-sorting::FileOrder orderFor(char sortOrder, bool& known) {
-  known = true;
-  switch (sortOrder) {
-    case 'A':
-    case 'G': return sorting::FileOrder::kAreaThenName;
-    case 'D': return sorting::FileOrder::kAreaThenNewest;
-    case 'K': return sorting::FileOrder::kAreaThenSequence;
-    default: known = false; return sorting::FileOrder::kAreaThenName;
-  }
-}
 
 class AllListWriter {
  public:
@@ -87,22 +77,7 @@ void AllListWriter::run() {
 
 // Sorts the array and returns how many entries at its front the list walks.
 uint32_t AllListWriter::selectAndSort() {
-  FileEntry** entries = ctx_.entries.data();
-  const auto count = static_cast<uint32_t>(ctx_.entries.size());
-  uint32_t selected = count;
-  if (spec_.limitUnit != ' ') {
-    if (count > 0)
-      sorting::sortEntries(ctx_.settings, entries, 0, static_cast<long>(count) - 1,
-                           sorting::FileOrder::kNewest);
-    const FileEntry* newest = nullptr;
-    selected = sorting::newestSelection(entries, count, spec_, clock_, newest);
-    if (selected > 0) frame_.announceResort(selected);
-  }
-  bool known = false;
-  const sorting::FileOrder order = orderFor(spec_.sortOrder, known);
-  if (selected > 0 && known)
-    sorting::sortEntries(ctx_.settings, entries, 0, static_cast<long>(selected) - 1, order);
-  return selected;
+  return detail::selectLikeAllList(ctx_, spec_, frame_, clock_);
 }
 
 void AllListWriter::heading(uint32_t fileCount) {

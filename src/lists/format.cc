@@ -318,11 +318,29 @@ std::string avatarStrip(const char* text) {
 
 // ---------------------------------------------------------------- list frame
 
+bool followsTextListCharset(ListKind kind) {
+  switch (kind) {
+    case kAll:
+    case kNew:
+    case kEmi:
+    case kGbl:
+    case kDup:
+    case kOrp:
+      return true;
+    default:
+      return false;  // BBS, OK, FIL, IPF and IP2 stay in the code page
+  }
+}
+
 ListFrame::ListFrame(RunContext& ctx, const ListSpec& spec)
-    : ctx_(ctx), fileName_(listFileName(spec)) {}
+    : ctx_(ctx), fileName_(listFileName(spec)), kind_(spec.kind) {}
 
 bool ListFrame::open(int rcShown, bool quietOnQ, bool onStdout) {
-  if (ctx_.host.createTextFile(fileName_, file_) == 0 && file_) return true;
+  if (ctx_.host.createTextFile(fileName_, file_) == 0 && file_) {
+    if (ctx_.settings.textListCharset == TextCharset::kUtf8 && followsTextListCharset(kind_))
+      file_->convertCodePageToUtf8(ctx_.settings.countryInfo.codePage);
+    return true;
+  }
   file_.reset();
   if (!(quietOnQ && ctx_.settings.quiet())) {
     platform::Console& stream = onStdout ? ctx_.out : ctx_.err;

@@ -74,6 +74,10 @@ std::string avatarStrip(const char* text);
 
 // ---------------------------------------------------------------- list frame
 
+// True for the kinds that TextListCharset UTF-8 writes in UTF-8: ALL, NEW,
+// EMI, GBL, DUP and ORP.
+bool followsTextListCharset(ListKind kind);
+
 // One list being written: opens the file, prints the progress lines, counts
 // written entries and closes.
 class ListFrame {
@@ -81,7 +85,8 @@ class ListFrame {
   ListFrame(RunContext& ctx, const ListSpec& spec);
 
   const std::string& fileName() const { return fileName_; }
-  // Opens the output file; on failure prints "\tCould not open outputfile:
+  // Opens the output file (converting to UTF-8 when TextListCharset asks it
+  // for this kind); on failure prints "\tCould not open outputfile:
   // %s, rc=%d\n" with `rcShown` on standard error (unless `quietOnQ` and the
   // level is Q; on standard output when `onStdout`) and returns false.
   bool open(int rcShown = 0, bool quietOnQ = false, bool onStdout = false);
@@ -103,6 +108,7 @@ class ListFrame {
  private:
   RunContext& ctx_;
   std::string fileName_;
+  ListKind kind_;
   std::unique_ptr<OutFile> file_;
   uint32_t count_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "platform/code_page.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace kv::platform {
 namespace {
@@ -125,6 +127,27 @@ std::string codePageTextToUtf8(std::string_view text, int codePage) {
   for (char ch : text) appendUtf8(out, codePageChar(static_cast<unsigned char>(ch), codePage));
   return out;
 }
+
+void appendCodePageAsUtf8(std::string& out, const char* data, size_t size, int codePage) {
+  const char* end = data + size;
+  while (data < end) {
+    // Runs of ASCII are found eight bytes at a time.
+    const char* run = data;
+    while (end - run >= 8) {
+      uint64_t word;
+      std::memcpy(&word, run, 8);
+      if (word & 0x8080808080808080ull) break;
+      run += 8;
+    }
+    while (run < end && static_cast<unsigned char>(*run) < 0x80) ++run;
+    out.append(data, static_cast<size_t>(run - data));
+    if (run == end) break;
+    appendUtf8(out, codePageChar(static_cast<unsigned char>(*run), codePage));
+    data = run + 1;
+  }
+}
+
+void appendUnicodeAsUtf8(std::string& out, char32_t c) { appendUtf8(out, c); }
 
 bool isAscii(std::string_view text) {
   for (char ch : text)

@@ -3,6 +3,7 @@
 // clients create) taken into the programs' code page and back.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,13 @@ std::string codePageToUtf8(unsigned char byte, int codePage);
 
 // A whole text of code-page bytes in UTF-8 (bytes below 80h unchanged).
 std::string codePageTextToUtf8(std::string_view text, int codePage);
+
+// Appends code-page text as UTF-8 (bytes below 80h unchanged); runs of ASCII
+// go over in one piece, so long texts cost little more than a copy.
+void appendCodePageAsUtf8(std::string& out, const char* data, size_t size, int codePage);
+
+// Appends one character (below 10000h) as UTF-8.
+void appendUnicodeAsUtf8(std::string& out, char32_t c);
 
 // How a host name came into the code page.
 enum class NameForm {

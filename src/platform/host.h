@@ -76,6 +76,33 @@ class LocalTimePacker {
   uint16_t lastDate_ = 0, lastTime_ = 0;
 };
 
+// ISO 8601 text of a moment in local time (TZ honoured) with the zone's
+// offset from UTC: "2026-12-13T05:22:48+01:00".
+std::string isoLocalTime(int64_t epochSeconds);
+
+// ISO 8601 texts of packed local dates and times, each with the offset from
+// UTC that the zone had at that moment ("1994-07-03T21:05:08+02:00"). The
+// offset is looked up once per day (per hour on a day when it changes) and
+// remembered, so a whole list of dates costs few time-zone calls. A date
+// word whose day is 0 has no text.
+class IsoTimeFormatter {
+ public:
+  // False (and `out` unchanged) when the date word holds no date.
+  bool format(uint16_t date, uint16_t time, std::string& out);
+
+ private:
+  static constexpr int32_t kVaries = INT32_MIN;
+  std::unordered_map<uint16_t, int32_t> dayOffsets_;   // date -> seconds east, or kVaries
+  std::unordered_map<uint32_t, int32_t> hourOffsets_;  // date << 5 | hour, on days that vary
+  // The date asked last: files of one upload share it.
+  uint16_t lastDate_ = 0;
+  int32_t lastDayOffset_ = 0;
+  // The moment written last and its text: a file's arrival is mostly its
+  // last write.
+  uint32_t lastMoment_ = 0;
+  std::string lastText_;
+};
+
 // Wildcard match of OS/2 directory search: case-blind, '*' any run, '?' one
 // character, a final ".*" also matches names without a dot.
 bool matchSearchPattern(const std::string& pattern, const std::string& name);

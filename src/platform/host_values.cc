@@ -198,6 +198,101 @@ int64_t unpackLocalTime(uint16_t date, uint16_t time) {
   return static_cast<int64_t>(mktime(&tm));
 }
 
+namespace {
+
+char* putDigits(char* p, long long v, int width) {
+  if (width == 2) {  // the common case, without a loop
+    p[0] = static_cast<char>('0' + v / 10 % 10);
+    p[1] = static_cast<char>('0' + v % 10);
+    return p + 2;
+  }
+  for (int i = width - 1; i >= 0; --i) {
+    p[i] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  return p + width;
+}
+
+// "YYYY-MM-DDTHH:MM:SS+HH:MM" from local fields and the offset in seconds.
+void appendIso(std::string& out, long long year, int month, int day, int hours, int minutes,
+               int seconds, int64_t offset) {
+  char buf[32];
+  char* p = buf;
+  if (year < 0 || year > 9999) year = year < 0 ? 0 : 9999;
+  p = putDigits(p, year, 4);
+  *p++ = '-';
+  p = putDigits(p, month, 2);
+  *p++ = '-';
+  p = putDigits(p, day, 2);
+  *p++ = 'T';
+  p = putDigits(p, hours, 2);
+  *p++ = ':';
+  p = putDigits(p, minutes, 2);
+  *p++ = ':';
+  p = putDigits(p, seconds, 2);
+  *p++ = offset < 0 ? '-' : '+';
+  const int64_t magnitude = (offset < 0 ? -offset : offset) / 60;
+  p = putDigits(p, (magnitude / 60) % 100, 2);
+  *p++ = ':';
+  p = putDigits(p, magnitude % 60, 2);
+  out.append(buf, static_cast<size_t>(p - buf));
+}
+
+}  // namespace
+
+std::string isoLocalTime(int64_t epochSeconds) {
+  const time_t t = static_cast<time_t>(epochSeconds);
+  struct tm tm {};
+  std::string out;
+  if (!localtime_r(&t, &tm)) return "1970-01-01T00:00:00+00:00";
+  int64_t offset = 0;
+  if (!offsetAt(epochSeconds, offset)) offset = 0;
+  appendIso(out, tm.tm_year + 1900LL, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+            tm.tm_sec > 59 ? 59 : tm.tm_sec, offset);
+  return out;
+}
+
+bool IsoTimeFormatter::format(uint16_t date, uint16_t time, std::string& out) {
+  if ((date & 0x1f) == 0) return false;
+  const uint32_t moment = static_cast<uint32_t>(date) << 16 | time;
+  if (moment == lastMoment_) {
+    out += lastText_;
+    return true;
+  }
+  const unsigned hours = time >> 11;
+  if (date != lastDate_) {
+    // One offset for the whole day when its first and last moment agree
+    // (no change of daylight saving that day); else one per hour.
+    auto it = dayOffsets_.find(date);
+    if (it == dayOffsets_.end()) {
+      int64_t first = 0, last = 0;
+      const bool known = offsetAt(unpackLocalTime(date, 0), first) &&
+                         offsetAt(unpackLocalTime(date, 0xBF7D), last);  // 23:59:58
+      it = dayOffsets_.emplace(date, known && first == last ? static_cast<int32_t>(first)
+                                                             : kVaries).first;
+    }
+    lastDate_ = date;
+    lastDayOffset_ = it->second;
+  }
+  int32_t offset = lastDayOffset_;
+  if (offset == kVaries) {
+    const uint32_t key = static_cast<uint32_t>(date) << 5 | hours;
+    auto it = hourOffsets_.find(key);
+    if (it == hourOffsets_.end()) {
+      int64_t value = 0;
+      if (!offsetAt(unpackLocalTime(date, time), value)) value = 0;
+      it = hourOffsets_.emplace(key, static_cast<int32_t>(value)).first;
+    }
+    offset = it->second;
+  }
+  lastText_.clear();
+  appendIso(lastText_, (date >> 9) + 1980LL, (date >> 5) & 0x0f, date & 0x1f,
+            static_cast<int>(hours), (time >> 5) & 0x3f, (time & 0x1f) * 2, offset);
+  lastMoment_ = moment;
+  out += lastText_;
+  return true;
+}
+
 bool matchSearchPattern(const std::string& pattern, const std::string& name) {
   const char* p = pattern.data();
   const char* n = name.data();

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/rc.h"
 
 namespace kv::platform {
@@ -246,11 +247,19 @@ void OutFile::vprintf(const char* fmt, va_list ap) {
   write(big.data(), static_cast<size_t>(n));
 }
 
+void OutFile::convertCodePageToUtf8(int codePage) { utf8CodePage_ = codePage; }
+
 void OutFile::flushBuffer() {
   if (buffer_.empty()) return;
   // After a failure nothing more is written; the first error stands.
   if (!error_ && file_) {
-    int rc = file_->write(buffer_.data(), buffer_.size());
+    const std::string* bytes = &buffer_;
+    if (utf8CodePage_ != 0) {
+      converted_.clear();
+      appendCodePageAsUtf8(converted_, buffer_.data(), buffer_.size(), utf8CodePage_);
+      bytes = &converted_;
+    }
+    int rc = file_->write(bytes->data(), bytes->size());
     if (rc) error_ = rc;
   }
   buffer_.clear();

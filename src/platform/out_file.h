@@ -23,6 +23,11 @@ class OutFile {
   void printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
   void vprintf(const char* fmt, va_list ap);
 
+  // From now on every byte of 80h and above is written as the UTF-8 of its
+  // character in code page `codePage` (437 or 850); line ends and bytes
+  // below 80h stay as they are.
+  void convertCodePageToUtf8(int codePage);
+
   // The first failure so far (0 when none).
   int error() const { return error_; }
   // Flushes and closes; returns the first failure of any write or the close.
@@ -34,6 +39,8 @@ class OutFile {
   std::unique_ptr<HostWriteFile> file_;
   std::string buffer_;
   std::string formatted_;  // vprintf's text before it is written
+  std::string converted_;  // the buffer in UTF-8, when converting
+  int utf8CodePage_ = 0;   // 0: bytes are written as they are
   int error_ = 0;
   bool closed_ = false;
 };

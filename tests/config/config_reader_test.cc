@@ -89,6 +89,9 @@ TEST(ParseConfigLine, EveryKeywordHasItsNumberInAnyCase) {
       {"Title", kKwTitle},
       {"Areagroup", kKwAreagroup},
       {"DescFromArchive", kKwDescFromArchive},
+      {"HtmlFileList", kKwHtmlFileList},
+      {"JsonFileList", kKwJsonFileList},
+      {"TextListCharset", kKwTextListCharset},
   };
   for (const auto& [word, number] : keywords) {
     for (bool lower : {false, true}) {

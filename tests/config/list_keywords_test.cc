@@ -228,5 +228,45 @@ TEST(ListKeywords, LinesKeepConfigurationOrderPerKind) {
   EXPECT_EQ(s.maxListPrivilege, 10);
 }
 
+// The web lists take the ALL list's grammar, quirks included; the new
+// keywords leave every older line as it was read before.
+TEST(ListKeywords, WebListsAndTextListCharset) {
+  RunSettings s;
+  platform::StringConsole err;
+  processConfiguration(s, err,
+                       "HtmlFileList Normal WEBLIST14 /W 14D /IWEB.HDR\n"
+                       "JsonFileList Sysop/* *\n"
+                       "htmlfilelist N\n"
+                       "TitleTextListCharset UTF-8\n"
+                       "AllFileList Normal ALL -W\n");
+  EXPECT_EQ(err.text, "");
+  ASSERT_EQ(s.listSpecs[kHtml].size(), 2u);
+  const ListSpec& web = s.listSpecs[kHtml][0];
+  EXPECT_EQ(web.kind, kHtml);
+  EXPECT_STREQ(web.fileName, "WEBLIST1");
+  EXPECT_EQ(web.groupMask, groupBit('W'));  // the first '/' option is read as groups
+  EXPECT_EQ(web.limit, 14);
+  EXPECT_EQ(web.limitUnit, 'D');
+  EXPECT_EQ(web.includeFile, "WEB.HDR");
+  EXPECT_EQ(listFileName(web), "WEBLIST1_N.html");
+  EXPECT_EQ(listFileName(s.listSpecs[kHtml][1]), "KORVENTA_N.html");
+  ASSERT_EQ(s.listSpecs[kJson].size(), 1u);
+  EXPECT_EQ(s.listSpecs[kJson][0].groupMask, kAllGroups);
+  EXPECT_EQ(listFileName(s.listSpecs[kJson][0]), "KORVENTA_S.json");
+  // "Title..." is the Title keyword, as it always was.
+  EXPECT_STREQ(s.title, "UTF-8");
+  EXPECT_EQ(s.textListCharset, TextCharset::kCodePage);
+  EXPECT_EQ(s.listSpecs[kAll][0].groupMask, 0u);
+
+  for (const auto& [value, charset] :
+       {std::pair{"UTF-8", TextCharset::kUtf8}, std::pair{"utf8 more", TextCharset::kUtf8},
+        std::pair{"CP437", TextCharset::kCodePage}, std::pair{"UTF-16", TextCharset::kCodePage}}) {
+    RunSettings t;
+    processConfiguration(t, err, std::string("TextListCharset ") + value + "\n");
+    EXPECT_EQ(t.textListCharset, charset) << value;
+  }
+  EXPECT_EQ(err.text, "");
+}
+
 }  // namespace
 }  // namespace kv::config

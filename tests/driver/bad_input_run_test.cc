@@ -43,6 +43,8 @@ const char kEveryList[] =
     "OKFileList Normal/* OK\n"
     "IpfFileList Normal/* IPF\n"
     "Ip2FileList Normal/* IP2\n"
+    "HtmlFileList Normal/* WEB\n"
+    "JsonFileList Normal/* WEB\n"
     "FilFilePath Normal/*\n";
 
 struct Bbs : test::HostFixture {
@@ -148,7 +150,7 @@ TEST(FullDisk, EveryListReportsAndNoCatalogueIsLost) {
   ASSERT_EQ(clean.run(), 0) << clean.err.text;
   ASSERT_EQ(clean.err.text, "");
   const std::map<std::string, std::string> written = clean.lists();
-  ASSERT_EQ(written.size(), 10u);  // one file per list kind but FIL
+  ASSERT_EQ(written.size(), 12u);  // one file per list kind but FIL
 
   for (size_t afterBytes : {size_t{0}, size_t{1}, size_t{100}}) {
     SCOPED_TRACE("disk full after " + std::to_string(afterBytes) + " bytes");

@@ -341,7 +341,8 @@ void recordingWriter(RunContext& ctx, ListSpec& spec) {
 }
 
 TEST(ListPhase, KindsRunInFixedOrderAndSpecsInConfigurationOrder) {
-  const ListKind order[] = {kOrp, kDup, kOk, kBbs, kNew, kEmi, kGbl, kAll, kIpf, kIp2, kFil};
+  const ListKind order[] = {kOrp, kDup, kOk, kBbs, kNew, kEmi, kGbl,
+                            kAll, kIpf, kIp2, kFil, kHtml, kJson};
   ListStep steps[kListKindCount];
   for (int i = 0; i < kListKindCount; ++i) {
     EXPECT_EQ(kListSteps[i].kind, order[i]) << i;
@@ -361,8 +362,10 @@ TEST(ListPhase, KindsRunInFixedOrderAndSpecsInConfigurationOrder) {
   add(kAll, 2, "TWO");
   add(kOk, 12, "NEVER");
   add(kDup, 10, "NOWRITER");
+  add(kJson, 2, "JS");
+  add(kHtml, 2, "WEB");
   writeLists(run.ctx, steps);
-  EXPECT_EQ(run.out.text, "7:ORPH\n4:ONE\n4:TWO\n1:FIL\n");
+  EXPECT_EQ(run.out.text, "7:ORPH\n4:ONE\n4:TWO\n1:FIL\n11:WEB\n12:JS\n");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct ListStep {
 std::string runLockName(const char* areaFileName);
 
 // The list kinds in run order: ORP, DUP, OK, BBS, NEW, EMI, GBL, ALL, IPF,
-// IP2, FIL.
+// IP2, FIL, HTML, JSON.
 extern const ListStep kListSteps[kListKindCount];
 
 // The list phase: for every step in order, calls the step's writer for each

@@ -17,6 +17,10 @@ const ListStep kListSteps[kListKindCount] = {
     {kIpf, ipf::writeIpfList},
     {kIp2, ipf::writeIp2List},
     {kFil, lists::writeFilesBbs},
+    // The web lists come last, so whatever they do to the shared array
+    // leaves every list above exactly as it was without them.
+    {kHtml, lists::writeHtmlList},
+    {kJson, lists::writeJsonList},
 };
 
 }  // namespace kv

@@ -1,0 +1,26 @@
+// The selection and order of the ALL list, shared with the lists that show
+// what an ALL list of the same line would (HTML and JSON): the optional
+// newest-first window and the sort of the entries the list walks.
+//
+// Internal to the lists subsystem; the public entry points are in writers.h.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/records.h"
+#include "driver/run_context.h"
+#include "lists/format.h"
+#include "sorting/sorting.h"
+
+namespace kv::lists::detail {
+
+// Sorts the shared array as the ALL list does and returns S, the number of
+// entries at its front that the list walks: with a period (limitUnit set)
+// the array is sorted newest first and S is the window's length, else S is
+// the whole array; then the first S entries are sorted by the list's order
+// ('A'/'G' area then name, 'D' area then newest, 'K' area then line order).
+// Announces the re-sort at the verbose level through `frame`.
+uint32_t selectLikeAllList(RunContext& ctx, const ListSpec& spec, ListFrame& frame,
+                           const sorting::SelectionClock& clock);
+
+}  // namespace kv::lists::detail
