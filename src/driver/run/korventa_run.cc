@@ -196,7 +196,9 @@ int runKorventa(RunContext& ctx, int argc, const char* const* argv) {
     buildEntryArray(ctx, entryCount);
     writeLists(ctx, kListSteps);
     showTiming(ctx);
-    return 0;
+    // A list or description file that was not written (or was left as it
+    // was, to keep its content safe) is no success.
+    return ctx.host.unwrittenOutputs() > 0 ? kExitNotAllWritten : 0;
   } catch (const RunExit& e) {
     return e.code;
   } catch (const std::bad_alloc&) {
