@@ -116,9 +116,10 @@ struct AreaEntry {
   // The area's description file exists but could not be read: it may hold
   // the only copy of the descriptions, so it is never replaced.
   bool descriptionUnreadable = false;
-  // Which file the description file was when it was read (none: it was
-  // missing); it is replaced only while it is still that file.
-  platform::FileState descriptionRead;
+  // Which file the description file was when it was read (exists false: it
+  // was missing); it is replaced only while it is still that file. Empty
+  // when it was not read.
+  std::optional<platform::FileState> descriptionRead;
 };
 
 inline constexpr uint8_t kFlagB = 0x01;

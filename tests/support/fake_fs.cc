@@ -294,9 +294,30 @@ void FakeFs::clearFailures() {
   writeFailures_.clear();
 }
 
+std::string FakeFs::standsFor(const std::string& key) {
+  const size_t slash = key.rfind('/');
+  const std::string name = key.substr(slash + 1);
+  const size_t tag = name.find(".~kv");
+  if (name.size() < 2 || name[0] != '.' || tag == std::string::npos || tag < 2) return "";
+  return key.substr(0, slash + 1) + name.substr(1, tag - 1);
+}
+
 int FakeFs::injected(Op op, const std::string& path) const {
-  auto it = failures_.find({op, normalize(path)});
+  const std::string key = normalize(path);
+  auto it = failures_.find({op, key});
+  if (it != failures_.end()) return it->second;
+  const std::string target = standsFor(key);
+  if (target.empty()) return kRcOk;
+  it = failures_.find({op, target});
   return it == failures_.end() ? kRcOk : it->second;
+}
+
+std::optional<FakeFs::WriteFailure> FakeFs::writeFailureFor(const std::string& key) const {
+  if (auto it = writeFailures_.find(key); it != writeFailures_.end()) return it->second;
+  const std::string target = standsFor(key);
+  if (auto it = writeFailures_.find(target); !target.empty() && it != writeFailures_.end())
+    return it->second;
+  return std::nullopt;
 }
 
 int FakeFs::lookup(const std::string& path, std::string& key, bool followLast, bool mayBeMissing,
@@ -375,6 +396,7 @@ int FakeFs::createNew(const std::string& path, const HostStat* like, int& ownerR
   ownerRc = kRcOk;
   if (int rc = step()) return rc;
   if (int rc = injected(Op::CreateNew, path)) return rc;
+  if (int rc = injected(Op::OpenWrite, path)) return rc;
   std::string key;
   if (int rc = lookup(path, key, false, true)) return rc;
   if (!isDir(parentOf(key))) return kRcPathNotFound;
@@ -394,8 +416,7 @@ int FakeFs::createNew(const std::string& path, const HostStat* like, int& ownerR
     }
   }
   nodes_[key] = std::move(n);
-  std::optional<WriteFailure> fail;
-  if (auto it = writeFailures_.find(key); it != writeFailures_.end()) fail = it->second;
+  std::optional<WriteFailure> fail = writeFailureFor(key);
   if (int w = injected(Op::Write, path); w && !fail) fail = WriteFailure{w, 0};
   out = std::make_unique<WriteFile>(*this, key, fail, injected(Op::Close, path));
   return kRcOk;

@@ -82,7 +82,10 @@ class FakeFs : public platform::HostFs {
   // Every file path, in byte order (handy in failure messages).
   std::vector<std::string> allFiles() const;
 
-  // --- failure injection (path as given to the operation) ---
+  // --- failure injection (path as given to the operation). A failure set
+  // for a path also hits the temporary files that stand in for it while it
+  // is replaced ("." name ".~kv..." beside it), so a test names the file the
+  // program means to write. ---
   void failOn(Op op, const std::string& path, int rc);
   void failOpenWrite(const std::string& path, int rc) { failOn(Op::OpenWrite, path, rc); }
   void failRead(const std::string& path, int rc) { failOn(Op::Read, path, rc); }
@@ -144,6 +147,9 @@ class FakeFs : public platform::HostFs {
   };
 
   int injected(Op op, const std::string& path) const;
+  // The file a temporary file of a replacement stands in for ("" if none).
+  static std::string standsFor(const std::string& key);
+  std::optional<WriteFailure> writeFailureFor(const std::string& key) const;
   // Counts a step; its failure (an injected one, or the stop) or 0.
   int step();
   uint64_t newInode() { return ++inodes_; }
