@@ -272,6 +272,13 @@ int Replacement::makeBackup() {
   int rc = fs.lstat(target_, current);
   if (rc == kRcFileNotFound) return kRcOk;  // nothing to keep
   if (rc) return rc;
+  // A backup that already is the current file (a link made by a run that
+  // was stopped before its rename) is kept as it is: renaming a second link
+  // of one file over the first would do nothing and leave the link behind.
+  HostStat old;
+  if (fs.lstat(backup_, old) == kRcOk && old.device == current.device && old.inode == current.inode &&
+      old.type == current.type)
+    return kRcOk;
   const std::string temp = sibling(dir, host_.temporaryName(name));
   rc = fs.link(target_, temp);
   if ((rc == kRcAccessDenied || rc == kRcEasNotSupported) && current.type == HostStat::Type::Regular)
