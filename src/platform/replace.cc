@@ -144,9 +144,6 @@ int Host::beginReplace(const std::string& os2Path, const ReplaceOptions& opt,
       return refuse(kRcNotReplaced);
     }
   }
-  rc = r->checkUnchanged();
-  if (rc) return refuse(rc);
-
   if (!r->backup_.empty()) {
     HostStat b;
     if (fs_.lstat(r->backup_, b) == kRcOk && b.type == HostStat::Type::Directory) {
@@ -165,6 +162,9 @@ int Host::beginReplace(const std::string& os2Path, const ReplaceOptions& opt,
       r->backup_.clear();
     }
   }
+
+  rc = r->checkUnchanged();
+  if (rc) return refuse(rc);
 
   // What earlier runs left behind goes now; the file itself is untouched.
   leftovers(r->dir_, name, true, nullptr);

@@ -360,6 +360,41 @@ TEST_F(BadInputE2e, CatalogueLinkIsReplacedByTheNewFile) {
   EXPECT_EQ(slurp(c("FILES/UTIL/FILES.BAK")), kUtilBbs);
 }
 
+// Run as root over a tree owned by the BBS's user: the new description
+// file and the new list keep the owner, group and mode of the files they
+// replace, so the BBS can still append to its catalogue.
+TEST_F(BadInputE2e, RewriteKeepsOwnerGroupAndModeOfTheOldFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files another owner needs root";
+  config("FilFilePath Normal/*\r\n");
+  const uid_t bbsUser = 4321;
+  const gid_t bbsGroup = 4322;
+  spit(runDir() / "ALLFILES.A~N", "previous\r\n");
+  ASSERT_EQ(::chown(c("FILES/UTIL/FILES.BBS").c_str(), bbsUser, bbsGroup), 0);
+  ASSERT_EQ(::chmod(c("FILES/UTIL/FILES.BBS").c_str(), 0660), 0);
+  ASSERT_EQ(::chown((runDir() / "ALLFILES.A~N").c_str(), bbsUser, bbsGroup), 0);
+  ASSERT_EQ(::chmod((runDir() / "ALLFILES.A~N").c_str(), 0604), 0);
+  test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
+  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.err, "");
+  struct Want {
+    fs::path path;
+    mode_t mode;
+  };
+  for (const Want& want : {Want{c("FILES/UTIL/FILES.BBS"), 0660}, Want{runDir() / "ALLFILES.A~N", 0604}}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(want.path.c_str(), &st), 0) << want.path;
+    EXPECT_EQ(st.st_uid, bbsUser) << want.path;
+    EXPECT_EQ(st.st_gid, bbsGroup) << want.path;
+    EXPECT_EQ(st.st_mode & 07777, want.mode) << want.path;
+  }
+  EXPECT_NE(slurp(c("FILES/UTIL/FILES.BBS")).find("A.ZIP        First archive"), std::string::npos);
+  // The backup is the old file itself, owner and all.
+  struct stat bak {};
+  ASSERT_EQ(::stat(c("FILES/UTIL/FILES.BAK").c_str(), &bak), 0);
+  EXPECT_EQ(bak.st_uid, bbsUser);
+  EXPECT_EQ(slurp(c("FILES/UTIL/FILES.BAK")), kUtilBbs);
+}
+
 // A real file system that is full: every list write and every new
 // description file fails; the old description files are all kept.
 TEST_F(BadInputE2e, DiskFullOnTinyTmpfs) {
