@@ -214,8 +214,10 @@ class Host {
   // A temporary name for `name` in its directory, unique to this run.
   std::string temporaryName(const std::string& name);
   // True when `dir` holds temporary files of earlier runs for `name` (the
-  // first one's name in `first`); with `remove`, removes them.
-  bool leftovers(const std::string& dir, const std::string& name, bool remove, std::string* first);
+  // first one's name in `first`); with `remove`, removes them. `listing`:
+  // the directory's names when already at hand.
+  bool leftovers(const std::string& dir, const std::string& name, bool remove, std::string* first,
+                 const std::vector<std::string>* listing = nullptr);
 
   HostFs& fs_;
   const Clock& clock_;

@@ -70,11 +70,15 @@ std::string Host::temporaryName(const std::string& name) {
   return "." + name + kTag + runToken_ + "." + std::to_string(++temporaries_);
 }
 
-bool Host::leftovers(const std::string& dir, const std::string& name, bool remove, std::string* first) {
-  std::vector<std::string> names;
-  if (fs_.listDir(dir, names) != kRcOk) return false;
+bool Host::leftovers(const std::string& dir, const std::string& name, bool remove, std::string* first,
+                     const std::vector<std::string>* listing) {
+  std::vector<std::string> own;
+  if (!listing) {
+    if (fs_.listDir(dir, own) != kRcOk) return false;
+    listing = &own;
+  }
   bool any = false;
-  for (const std::string& n : names) {
+  for (const std::string& n : *listing) {
     if (!isTemporaryFor(n, name)) continue;
     if (!any && first) *first = n;
     any = true;
@@ -138,7 +142,7 @@ int Host::beginReplace(const std::string& os2Path, const ReplaceOptions& opt,
                   opt.backup.c_str());
       return refuse(kRcNotReplaced);
     }
-    if (leftovers(r->dir_, name, false, &stray)) {
+    if (leftovers(r->dir_, name, false, &stray, &names)) {
       err_.printf("\tNot rewritten: %s is missing, but %s of an earlier run is there\n",
                   os2Path.c_str(), os2Sibling(os2Path, stray).c_str());
       return refuse(kRcNotReplaced);
@@ -167,11 +171,11 @@ int Host::beginReplace(const std::string& os2Path, const ReplaceOptions& opt,
   if (rc) return refuse(rc);
 
   // What earlier runs left behind goes now; the file itself is untouched.
-  leftovers(r->dir_, name, true, nullptr);
+  leftovers(r->dir_, name, true, nullptr, &names);
   if (!r->backup_.empty()) {
     std::string backupDir, bname;
     splitHostPath(r->backup_, backupDir, bname);
-    leftovers(backupDir, bname, true, nullptr);
+    leftovers(backupDir, bname, true, nullptr, backupDir == r->dir_ ? &names : nullptr);
   }
 
   if (exists && current.type == HostStat::Type::Link)
