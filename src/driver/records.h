@@ -202,6 +202,7 @@ struct NonDupPair {
 
 struct RunSettings {
   char progressLevel = ' ';  // ' ' normal, 'Q' quiet, 'V' verbose, 'H' help
+  bool dryRun = false;       // --dry-run: every phase, but nothing written
   char configFileName[128] = "KORVENTA.CFG";
   char title[21] = {};
   char areaFileName[81] = "AREA.DAT";

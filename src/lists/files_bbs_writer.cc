@@ -83,6 +83,7 @@ class NewDescriptionFile {
     platform::ReplaceOptions opt;
     opt.backup = paths_.backup;
     opt.owner = area.name;
+    opt.compareLines = true;
     // Where the new file replaces the one that was read, it must still be
     // that file, and a lost one is not replaced by one without its lines.
     if (ctx_.settings.filesBbsDir[0] == '\0') {

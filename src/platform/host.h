@@ -167,6 +167,14 @@ class Host {
   // (refused, failed, dropped without commit, or noted by a caller).
   int unwrittenOutputs() const { return unwritten_; }
   void noteUnwritten() { ++unwritten_; }
+  // Dry run: beginReplace writes nothing and reports on `report` what it
+  // would write (replace.h); `listDropped` also shows the lines a replaced
+  // file would lose.
+  void setDryRun(Console& report, bool listDropped) {
+    dryRunReport_ = &report;
+    listDropped_ = listDropped;
+  }
+  bool dryRun() const { return dryRunReport_ != nullptr; }
 
   // Creates (or truncates) a text file in place: every '\n' written becomes
   // CR LF. The programs write through beginReplace instead.
@@ -234,6 +242,8 @@ class Host {
   std::map<std::string, std::string> backupsMade_;  // backup host path -> owner
   std::map<std::string, std::string> replaced_;     // target host path -> owner
   int unwritten_ = 0;
+  Console* dryRunReport_ = nullptr;
+  bool listDropped_ = false;
 };
 
 inline constexpr int kRcNoMoreFiles = 18;

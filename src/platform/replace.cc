@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +52,36 @@ std::string sibling(const std::string& dir, const std::string& name) {
 std::string os2Sibling(const std::string& os2Path, const std::string& name) {
   const size_t cut = os2Path.find_last_of("\\/:");
   return (cut == std::string::npos ? std::string() : os2Path.substr(0, cut + 1)) + name;
+}
+
+// Where the content goes in a dry run.
+class MemoryFile : public HostWriteFile {
+ public:
+  explicit MemoryFile(std::string& sink) : sink_(sink) {}
+  int write(const char* data, size_t size) override {
+    sink_.append(data, size);
+    return kRcOk;
+  }
+  int close() override { return kRcOk; }
+
+ private:
+  std::string& sink_;
+};
+
+// The lines of a text (CR LF or LF ends a line; a last line without an end
+// counts too), sorted.
+std::vector<std::string> sortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t nl = text.find('\n', from);
+    if (nl == std::string::npos) nl = text.size();
+    size_t end = nl > from && text[nl - 1] == '\r' ? nl - 1 : nl;
+    lines.push_back(text.substr(from, end - from));
+    from = nl + 1;
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 }  // namespace
@@ -170,6 +202,15 @@ int Host::beginReplace(const std::string& os2Path, const ReplaceOptions& opt,
   rc = r->checkUnchanged();
   if (rc) return refuse(rc);
 
+  if (exists && current.type == HostStat::Type::Link)
+    err_.printf("\tReplacing the symbolic link %s, not the file it points to\n", os2Path.c_str());
+  if (dryRun()) {
+    r->file_ = std::make_unique<OutFile>(std::make_unique<MemoryFile>(r->dryRunBytes_));
+    r->done_ = false;
+    out = std::move(r);
+    return kRcOk;
+  }
+
   // What earlier runs left behind goes now; the file itself is untouched.
   leftovers(r->dir_, name, true, nullptr, &names);
   if (!r->backup_.empty()) {
@@ -178,8 +219,6 @@ int Host::beginReplace(const std::string& os2Path, const ReplaceOptions& opt,
     leftovers(backupDir, bname, true, nullptr, backupDir == r->dir_ ? &names : nullptr);
   }
 
-  if (exists && current.type == HostStat::Type::Link)
-    err_.printf("\tReplacing the symbolic link %s, not the file it points to\n", os2Path.c_str());
   const HostStat* like = exists && current.type == HostStat::Type::Regular ? &current : nullptr;
   std::unique_ptr<HostWriteFile> file;
   int ownerRc = kRcOk;
@@ -248,6 +287,13 @@ int Replacement::commit() {
   if (rc) return fail(rc);
   rc = checkUnchanged();
   if (rc) return fail(rc);
+  if (host_.dryRun()) {
+    if (!backup_.empty()) host_.backupsMade_[backup_] = owner_;
+    host_.replaced_[target_] = owner_;
+    done_ = true;
+    reportDryRun();
+    return kRcOk;
+  }
   if (!backup_.empty()) {
     rc = makeBackup();
     if (rc) {
@@ -265,6 +311,48 @@ int Replacement::commit() {
   // more that could be helped.
   host_.fs_.syncDir(dir_);
   return kRcOk;
+}
+
+void Replacement::reportDryRun() {
+  Console& report = *host_.dryRunReport_;
+  const unsigned long long size = dryRunBytes_.size();
+  if (!opt_.compareLines) {
+    report.printf("Would write %s: %llu bytes\n", os2Path_.c_str(), size);
+    return;
+  }
+  std::string old;
+  HostStat st;
+  if (host_.fs_.stat(target_, st) == kRcOk && st.type == HostStat::Type::Regular)
+    host_.fs_.readAll(target_, old);
+  if (old == dryRunBytes_) {
+    report.printf("Would write %s: %llu bytes, unchanged\n", os2Path_.c_str(), size);
+    return;
+  }
+  // Lines of the old file that the new one lacks, and the other way round,
+  // each line counted as often as it occurs.
+  const std::vector<std::string> was = sortedLines(old), will = sortedLines(dryRunBytes_);
+  std::vector<std::string> dropped, added;
+  std::set_difference(was.begin(), was.end(), will.begin(), will.end(), std::back_inserter(dropped));
+  std::set_difference(will.begin(), will.end(), was.begin(), was.end(), std::back_inserter(added));
+  report.printf("Would write %s: %llu bytes, %lu lines added, %lu dropped\n", os2Path_.c_str(), size,
+                static_cast<unsigned long>(added.size()), static_cast<unsigned long>(dropped.size()));
+  if (host_.listDropped_) {
+    // In the order of the old file.
+    size_t from = 0;
+    std::vector<std::string> left = dropped;
+    while (from < old.size() && !left.empty()) {
+      size_t nl = old.find('\n', from);
+      if (nl == std::string::npos) nl = old.size();
+      const size_t end = nl > from && old[nl - 1] == '\r' ? nl - 1 : nl;
+      const std::string line = old.substr(from, end - from);
+      auto it = std::lower_bound(left.begin(), left.end(), line);
+      if (it != left.end() && *it == line) {
+        report.printf("  dropped: %s\n", line.c_str());
+        left.erase(it);
+      }
+      from = nl + 1;
+    }
+  }
 }
 
 int Replacement::makeBackup() {

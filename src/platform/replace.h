@@ -37,6 +37,14 @@
 //
 // A Replacement dropped without commit() removes its temporary file and
 // leaves the target as it was; so does a failed commit().
+//
+// Dry run (Host::setDryRun): every check above is made and every refusal
+// shown and counted as in a real run, but nothing is written, linked,
+// renamed or removed. The content goes to memory, and commit() reports on
+// the dry run's console what the real run would do: the output's name and
+// size, and for one replaced with `compareLines` whether it would change
+// and how many lines it would add and drop (with the dropped lines when
+// asked).
 #pragma once
 
 #include <cstdint>
@@ -82,6 +90,8 @@ struct ReplaceOptions {
   // an earlier run is there: the file was lost, and the backup may hold the
   // only copy.
   bool refuseWhenMissingWithLeftovers = false;
+  // Dry run: compare the new content with the current file line by line.
+  bool compareLines = false;
 };
 
 class Replacement {
@@ -105,6 +115,7 @@ class Replacement {
   int makeBackup();
   int copyTo(const std::string& from, const std::string& to, const HostStat& like);
   void discard();
+  void reportDryRun();
 
   Host& host_;
   std::string os2Path_;
@@ -115,6 +126,7 @@ class Replacement {
   std::string backup_;  // host path of the backup; empty: none to make now
   std::string owner_;
   std::unique_ptr<OutFile> file_;
+  std::string dryRunBytes_;  // the content, in a dry run
   bool done_ = false;
 };
 
