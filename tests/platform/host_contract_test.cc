@@ -456,6 +456,8 @@ TEST_P(HostContract, LockFileIsCreatedKeptAndNotShared) {
   tree->dir("A/DIR.LCK");
   EXPECT_EQ(host.lockFile("D:\\A\\DIR.LCK", first), kRcAccessDenied);
   EXPECT_EQ(host.lockFile("D:\\NODIR\\RUN.LCK", first), kRcPathNotFound);
+}
+
 TEST_P(HostContract, NewFilesAreExclusiveAndNeverMadeThroughLinks) {
   HostFs& fs = tree->fs();
   const std::string r = tree->root();

@@ -191,8 +191,9 @@ int runKorventa(RunContext& ctx, int argc, const char* const* argv) {
 
     uint16_t areaCount = areas::readAreas(ctx);
     if (areaCount == 0) nothingToList(ctx, "-area", 8);
-    // Held until the run ends, whichever way it ends.
-    const std::unique_ptr<platform::HostLock> runLock = lockRun(ctx);
+    // Held until the run ends, whichever way it ends. A dry run writes
+    // nothing, not even the lock file, and changes nothing to guard.
+    const std::unique_ptr<platform::HostLock> runLock = s.dryRun ? nullptr : lockRun(ctx);
     if (s.verbose())
       ctx.out.printf("Collecting information from %u file-area's\n",
                      static_cast<unsigned>(areaCount));
