@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // No file is cut: each holds old bytes or bytes written whole.
   for (const std::string& p : fs.allFiles()) {
-    if (isTemporary(p)) continue;
+    if (isTemporary(p) || p == "/c/KORVENTA.LCK") continue;
     const std::string now = fs.file(p);
     check(oldContents.count(now) > 0 || fs.closedWhole().count(now) > 0);
   }

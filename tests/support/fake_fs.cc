@@ -567,8 +567,11 @@ int FakeFs::lockFile(const std::string& path, std::unique_ptr<platform::HostLock
   if (!isDir(parentOf(key))) return kRcPathNotFound;
   auto it = nodes_.find(key);
   if (it == nodes_.end()) {
+    // Making the file is a step like any other creation.
+    if (int rc = step()) return rc;
     Node n;
     n.mtime = n.atime = now_;
+    n.inode = newInode();
     it = nodes_.emplace(key, n).first;
   }
   // A link at the name is refused as O_NOFOLLOW refuses it.
