@@ -13,7 +13,8 @@
 // bytes that the run wrote whole (synced and closed); a description file
 // that was there is still there, and when its bytes changed its backup holds
 // its old bytes, so no description of the old catalogue is lost; the run's
-// exit code is 0 only when every output was written. After the ordinary run
+// exit code is 0 only when every output was written (7 otherwise, 32 when
+// the failing step was the run lock's). After the ordinary run
 // no temporary file is left beside a description file or the list.
 #include <cstddef>
 #include <cstdint>
@@ -116,7 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const kv::platform::Environment env{{{"OS2_DRIVE_C", "/c"}}};
   const int code = runOnce(fs, clock, env);
   if (code < 0) return 0;
-  check(code == 0 || code == kv::kExitNotAllWritten);
+  // 32: the lock file's creation was the step that failed with 32, as when
+  // another run holds it; that run then writes nothing.
+  check(code == 0 || code == kv::kExitNotAllWritten || code == 32);
 
   // No file is cut: each holds old bytes or bytes written whole.
   for (const std::string& p : fs.allFiles()) {
