@@ -483,7 +483,9 @@ std::string descriptionFileName(const AreaEntry& area) {
 int32_t readDescriptions(RunContext& ctx, AreaEntry& area, DirectoryRegion& region) {
   const std::string fileName = descriptionFileName(area);
   std::string data;
-  const int rc = ctx.host.readFile(fileName, data);
+  platform::FileState state;
+  const int rc = ctx.host.readFile(fileName, data, &state);
+  area.descriptionRead = state;
   if (rc != platform::kRcOk) {
     ctx.err.printf("\tCould not open inputfile: %s, rc=%d\n", fileName.c_str(), rc);
     if (rc != platform::kRcFileNotFound && rc != platform::kRcPathNotFound &&

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "driver/run/korventa_run.h"
+#include "platform/cleanup.h"
 #include "platform/posix_fs.h"
 
 #include <climits>
@@ -14,6 +15,8 @@
 
 int main(int argc, char** argv) {
   using namespace kv;
+  // A run ended by SIGINT, SIGTERM or SIGHUP leaves no temporary file.
+  platform::installSignalCleanup();
   platform::Environment env = platform::Environment::fromProcess();
   platform::StreamConsole out(stdout, platform::StreamConsole::wantsUtf8(stdout));
   platform::StreamConsole err(stderr, platform::StreamConsole::wantsUtf8(stderr));

@@ -16,12 +16,15 @@
 
 #include "driver/file_name.h"
 #include "platform/country.h"
+#include "platform/replace.h"
 
 namespace kv {
 
 // ---------------------------------------------------------------- constants
 
 inline constexpr const char* kProgramName = "KORVENTA";
+// Exit code of a run in which some list or description file was not written.
+inline constexpr int kExitNotAllWritten = 7;
 inline constexpr char kVersionMajor = '5';
 inline constexpr char kVersionMinor = '9';
 inline constexpr char kVersionRevision = 'q';
@@ -113,6 +116,10 @@ struct AreaEntry {
   // The area's description file exists but could not be read: it may hold
   // the only copy of the descriptions, so it is never replaced.
   bool descriptionUnreadable = false;
+  // Which file the description file was when it was read (exists false: it
+  // was missing); it is replaced only while it is still that file. Empty
+  // when it was not read.
+  std::optional<platform::FileState> descriptionRead;
 };
 
 inline constexpr uint8_t kFlagB = 0x01;
@@ -203,6 +210,7 @@ struct NonDupPair {
 
 struct RunSettings {
   char progressLevel = ' ';  // ' ' normal, 'Q' quiet, 'V' verbose, 'H' help
+  bool dryRun = false;       // --dry-run: every phase, but nothing written
   char configFileName[128] = "KORVENTA.CFG";
   char title[21] = {};
   char areaFileName[81] = "AREA.DAT";

@@ -4,10 +4,11 @@
 // file reads back as the same collection.
 //
 // A description file is often the only copy of an area's descriptions, so a
-// new one is written completely to a temporary file beside it and moved into
-// place only when every write and the close succeeded. The old file is kept
-// under its backup name as before; when anything fails it is put back, and a
-// run stopped at any moment never leaves a partial file under the final name.
+// new one replaces it only when written whole, the old file is kept under
+// its backup name by a link, never moved away, and a file that was not read
+// whole, changed since, or went missing beside a backup is left alone
+// (platform/replace.h). A run stopped at any moment leaves the old file or
+// the new one.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -23,7 +24,6 @@ namespace kv::lists {
 namespace {
 
 constexpr char kPrivilegeLineByte = 0x10;
-constexpr const char* kTempSuffix = ".$$$";
 // The reader takes a continuation line in one piece when its text, indent
 // included, stays below this length (its buffer of 2032 bytes holds the
 // line end too).
@@ -71,65 +71,48 @@ AreaPaths pathsFor(const RunContext& ctx, const AreaEntry& area, const ListSpec&
   return p;
 }
 
-// The path under which the new file replaces `os2Path`: an existing file
-// keeps its spelling, so files.bbs never gets a FILES.BBS beside it.
-std::string spelledAsExisting(platform::Host& host, const std::string& os2Path) {
-  std::string hostPath;
-  if (!host.exists(os2Path) || host.translate(os2Path, hostPath) != 0) return os2Path;
-  const size_t hostSep = hostPath.find_last_of('/');
-  const size_t os2Sep = os2Path.find_last_of("\\/:");
-  const std::string dir = os2Sep == std::string::npos ? "" : os2Path.substr(0, os2Sep + 1);
-  return dir + (hostSep == std::string::npos ? hostPath : hostPath.substr(hostSep + 1));
-}
-
-// One new description file: written to a temporary file, then moved into
-// place with the old file kept under its backup name.
+// One new description file, put in place with the old file kept under its
+// backup name (platform/replace.h).
 class NewDescriptionFile {
  public:
-  NewDescriptionFile(RunContext& ctx, AreaPaths paths)
-      : ctx_(ctx), paths_(std::move(paths)), temp_(paths_.output + kTempSuffix) {}
+  NewDescriptionFile(RunContext& ctx, AreaPaths paths) : ctx_(ctx), paths_(std::move(paths)) {}
 
   // Creates the temporary file; on failure reports the output path with the
-  // number 3 and leaves every existing file untouched.
-  bool open() {
-    if (ctx_.host.createTextFile(temp_, file_) == 0 && file_) return true;
+  // number 3 (or the reason it was refused) and leaves every file untouched.
+  bool open(const AreaEntry& area) {
+    platform::ReplaceOptions opt;
+    opt.backup = paths_.backup;
+    opt.owner = area.name;
+    opt.compareLines = true;
+    // Where the new file replaces the one that was read, it must still be
+    // that file, and a lost one is not replaced by one without its lines.
+    if (ctx_.settings.filesBbsDir[0] == '\0') {
+      opt.asRead = area.descriptionRead;
+      opt.refuseWhenMissingWithLeftovers = true;
+    }
+    const int rc = ctx_.host.beginReplace(paths_.output, opt, file_);
+    if (rc == 0 && file_) return true;
     file_.reset();
-    ctx_.err.printf("\tCould not open outputfile: %s, rc=%d\n", paths_.output.c_str(), 3);
+    if (rc != platform::kRcNotReplaced)
+      ctx_.err.printf("\tCould not open outputfile: %s, rc=%d\n", paths_.output.c_str(), 3);
     return false;
   }
 
-  OutFile& out() { return *file_; }
+  OutFile& out() { return file_->out(); }
 
-  // Closes the temporary file and moves it into place. On any failure the
-  // temporary file is removed, the old file is put back and the failure is
-  // reported with the host's return code.
+  // Puts the new file in place; a failure is reported with the host's
+  // return code and leaves the old file and its backup as they were.
   void commit() {
-    int rc = file_->close();
+    const int rc = file_->commit();
     file_.reset();
-    if (rc != 0) return fail(rc);
-    const std::string finalPath = spelledAsExisting(ctx_.host, paths_.output);
-    bool movedToBackup = false;
-    if (!paths_.backup.empty()) {
-      ctx_.host.remove(paths_.backup);
-      movedToBackup = ctx_.host.rename(finalPath, paths_.backup) == 0;
-    }
-    rc = ctx_.host.rename(temp_, finalPath);
-    if (rc != 0) {
-      if (movedToBackup) ctx_.host.rename(paths_.backup, finalPath);
-      fail(rc);
-    }
+    if (rc != 0 && rc != platform::kRcNotReplaced)
+      ctx_.err.printf("\tCould not write outputfile: %s, rc=%d\n", paths_.output.c_str(), rc);
   }
 
  private:
-  void fail(int rc) {
-    ctx_.host.remove(temp_);
-    ctx_.err.printf("\tCould not write outputfile: %s, rc=%d\n", paths_.output.c_str(), rc);
-  }
-
   RunContext& ctx_;
   AreaPaths paths_;
-  std::string temp_;
-  std::unique_ptr<OutFile> file_;
+  std::unique_ptr<platform::Replacement> file_;
 };
 
 // The area's size for the Available line: kilobytes rounded, megabytes from
@@ -210,10 +193,11 @@ class FilesBbsWriter {
     // without its descriptions (nor, in the next run, its backup by that).
     if (area.descriptionUnreadable && s_.filesBbsDir[0] == '\0') {
       ctx_.err.printf("\tDescription file not rewritten, it could not be read: %s\n", paths.output.c_str());
+      ctx_.host.noteUnwritten();
       return;
     }
     auto file = std::make_unique<NewDescriptionFile>(ctx_, std::move(paths));
-    if (!file->open()) return;
+    if (!file->open(area)) return;
     file_ = std::move(file);
     writeHeader(file_->out(), area);
   }

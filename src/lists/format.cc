@@ -336,12 +336,14 @@ ListFrame::ListFrame(RunContext& ctx, const ListSpec& spec)
     : ctx_(ctx), fileName_(listFileName(spec)), kind_(spec.kind) {}
 
 bool ListFrame::open(int rcShown, bool quietOnQ, bool onStdout) {
-  if (ctx_.host.createTextFile(fileName_, file_) == 0 && file_) {
+  const int rc = ctx_.host.beginReplace(fileName_, platform::ReplaceOptions{}, file_);
+  if (rc == 0 && file_) {
     if (ctx_.settings.textListCharset == TextCharset::kUtf8 && followsTextListCharset(kind_))
-      file_->convertCodePageToUtf8(ctx_.settings.countryInfo.codePage);
+      file_->out().convertCodePageToUtf8(ctx_.settings.countryInfo.codePage);
     return true;
   }
   file_.reset();
+  if (rc == platform::kRcNotReplaced) return false;
   if (!(quietOnQ && ctx_.settings.quiet())) {
     platform::Console& stream = onStdout ? ctx_.out : ctx_.err;
     stream.printf("\tCould not open outputfile: %s, rc=%d\n", fileName_.c_str(), rcShown);
@@ -381,9 +383,12 @@ void ListFrame::finishCount() {
 
 int ListFrame::close() {
   if (!file_) return 0;
-  int rc = file_->close();
-  // A list cut short (a full disk, say) is not a list written.
-  if (rc) ctx_.err.printf("\tCould not write outputfile: %s, rc=%d\n", fileName_.c_str(), rc);
+  const int rc = file_->commit();
+  file_.reset();
+  // A list cut short (a full disk, say) is not a list written: the old one
+  // stays.
+  if (rc && rc != platform::kRcNotReplaced)
+    ctx_.err.printf("\tCould not write outputfile: %s, rc=%d\n", fileName_.c_str(), rc);
   return rc;
 }
 

@@ -13,6 +13,7 @@
 #include "driver/records.h"
 #include "driver/run_context.h"
 #include "platform/out_file.h"
+#include "platform/replace.h"
 #include "sorting/sorting.h"
 
 namespace kv::lists {
@@ -79,7 +80,8 @@ std::string avatarStrip(const char* text);
 bool followsTextListCharset(ListKind kind);
 
 // One list being written: opens the file, prints the progress lines, counts
-// written entries and closes.
+// written entries and closes. The list replaces its old file only when it
+// was written whole (platform/replace.h).
 class ListFrame {
  public:
   ListFrame(RunContext& ctx, const ListSpec& spec);
@@ -88,9 +90,10 @@ class ListFrame {
   // Opens the output file (converting to UTF-8 when TextListCharset asks it
   // for this kind); on failure prints "\tCould not open outputfile:
   // %s, rc=%d\n" with `rcShown` on standard error (unless `quietOnQ` and the
-  // level is Q; on standard output when `onStdout`) and returns false.
+  // level is Q; on standard output when `onStdout`) and returns false. A
+  // file refused for safety (replace.h) has its reason shown instead.
   bool open(int rcShown = 0, bool quietOnQ = false, bool onStdout = false);
-  OutFile& out() { return *file_; }
+  OutFile& out() { return file_->out(); }
   // Verbose: "Sorting %lu entries from %hu areas for %s\n".
   void announceSort();
   // Verbose: "Re-sorting first %lu entries on filename\n".
@@ -102,14 +105,15 @@ class ListFrame {
   uint32_t count() const { return count_; }
   // Verbose: "%6lu\n" with the final count.
   void finishCount();
-  // Closes the file; returns its first write failure (0 when none).
+  // Closes the file and puts it in place; returns its first failure (0
+  // when none).
   int close();
 
  private:
   RunContext& ctx_;
   std::string fileName_;
   ListKind kind_;
-  std::unique_ptr<OutFile> file_;
+  std::unique_ptr<platform::Replacement> file_;
   uint32_t count_ = 0;
 };
 

@@ -249,12 +249,18 @@ int Host::translate(const std::string& os2Path, std::string& hostPath) {
 }
 
 int Host::readFile(const std::string& os2Path, std::string& data) {
+  return readFile(os2Path, data, nullptr);
+}
+
+int Host::readFile(const std::string& os2Path, std::string& data, FileState* state) {
+  if (state) *state = FileState{};
   std::string path;
   int rc = resolve(os2Path, path, false);
   if (rc) return rc;
   HostStat st;
   rc = fs_.stat(path, st);
   if (rc) return rc;
+  if (state) *state = FileState::of(st);
   if (st.type != HostStat::Type::Regular) return kRcAccessDenied;
   return fs_.readAll(path, data);
 }

@@ -21,6 +21,7 @@
 #include "platform/host_fs.h"
 #include "platform/out_file.h"
 #include "platform/rc.h"
+#include "platform/replace.h"
 
 namespace kv::platform {
 
@@ -167,6 +168,9 @@ class Host {
 
   // Whole content of a file (binary).
   int readFile(const std::string& os2Path, std::string& data);
+  // The same, telling which file was read (exists false when there was
+  // none), for a later beginReplace of it.
+  int readFile(const std::string& os2Path, std::string& data, FileState* state);
   // Opens a regular file for reading in pieces (anything else gives 5).
   int openRead(const std::string& os2Path, std::unique_ptr<HostReadFile>& out);
   // The same for a file `name` of a directory already translated (hostDir,
@@ -181,7 +185,26 @@ class Host {
   // compared after ASCII upper-casing. An empty result gives 18 (no more
   // files) when the directory exists, else 3.
   int findFiles(const std::string& os2Pattern, std::vector<FoundFile>& found);
-  // Creates (or truncates) a text file: every '\n' written becomes CR LF.
+  // Starts writing a text file that replaces `os2Path` (replace.h): every
+  // '\n' written becomes CR LF. 0 with `out` set; kRcNotReplaced when
+  // refused (the reason is on standard error); else the host's return code.
+  int beginReplace(const std::string& os2Path, const ReplaceOptions& opt,
+                   std::unique_ptr<Replacement>& out);
+  // Outputs of this run that were not written or were left as they were
+  // (refused, failed, dropped without commit, or noted by a caller).
+  int unwrittenOutputs() const { return unwritten_; }
+  void noteUnwritten() { ++unwritten_; }
+  // Dry run: beginReplace writes nothing and reports on `report` what it
+  // would write (replace.h); `listDropped` also shows the lines a replaced
+  // file would lose.
+  void setDryRun(Console& report, bool listDropped) {
+    dryRunReport_ = &report;
+    listDropped_ = listDropped;
+  }
+  bool dryRun() const { return dryRunReport_ != nullptr; }
+
+  // Creates (or truncates) a text file in place: every '\n' written becomes
+  // CR LF. The programs write through beginReplace instead.
   // An existing file under another case keeps its spelling.
   int createTextFile(const std::string& os2Path, std::unique_ptr<OutFile>& out);
   int rename(const std::string& os2From, const std::string& os2To);
@@ -222,6 +245,15 @@ class Host {
   // when none exists (then `found` is the spelling to create).
   int lookUp(const std::string& dir, const std::string& name, std::string& found);
 
+  friend class Replacement;
+  // A temporary name for `name` in its directory, unique to this run.
+  std::string temporaryName(const std::string& name);
+  // True when `dir` holds temporary files of earlier runs for `name` (the
+  // first one's name in `first`); with `remove`, removes them. `listing`:
+  // the directory's names when already at hand.
+  bool leftovers(const std::string& dir, const std::string& name, bool remove, std::string* first,
+                 const std::vector<std::string>* listing = nullptr);
+
   HostFs& fs_;
   const Clock& clock_;
   Environment env_;
@@ -231,6 +263,14 @@ class Host {
   std::vector<char> reportedDrives_;
   LocalTimePacker localTimes_;
   bool convertNames_ = true;
+  // Replacements of this run.
+  std::string runToken_;
+  unsigned temporaries_ = 0;
+  std::map<std::string, std::string> backupsMade_;  // backup host path -> owner
+  std::map<std::string, std::string> replaced_;     // target host path -> owner
+  int unwritten_ = 0;
+  Console* dryRunReport_ = nullptr;
+  bool listDropped_ = false;
 };
 
 inline constexpr int kRcNoMoreFiles = 18;

@@ -17,12 +17,17 @@
 namespace kv::platform {
 
 struct HostStat {
-  enum class Type { Regular, Directory, Other };
+  // Link only from lstat: stat follows symbolic links.
+  enum class Type { Regular, Directory, Other, Link };
   Type type = Type::Regular;
   uint64_t size = 0;
   int64_t mtime = 0;                 // seconds since 1970-01-01 UTC
+  int64_t mtimeNs = 0;               // and nanoseconds within that second
   int64_t atime = 0;
   std::optional<int64_t> birthTime;  // when the file system reports one
+  uint32_t mode = 0;                 // permission bits (07777)
+  uint32_t uid = 0, gid = 0;         // owner and group
+  uint64_t device = 0, inode = 0;    // which file this is
 };
 
 // One entry of a directory listing with its information (listDirInfo).
@@ -38,6 +43,8 @@ class HostWriteFile {
  public:
   virtual ~HostWriteFile() = default;
   virtual int write(const char* data, size_t size) = 0;
+  // Makes what was written durable (fsync): after a crash it is there.
+  virtual int sync() { return 0; }
   // Flushes and closes; returns the first failure of any write or the close.
   virtual int close() = 0;
 };
@@ -70,6 +77,9 @@ class HostFs {
   virtual int stat(const std::string& path, HostStat& st) = 0;
   // Whether the path's last component is a symbolic link (not followed).
   virtual int isSymbolicLink(const std::string& path, bool& link) = 0;
+  // Information on the path itself: a symbolic link is reported as
+  // Type::Link (its size the length of its target), not followed.
+  virtual int lstat(const std::string& path, HostStat& st) = 0;
   // The names in a directory (without "." and ".."), in any order.
   virtual int listDir(const std::string& dir, std::vector<std::string>& names) = 0;
   // The entries of a directory (without "." and "..") whose names `want`
@@ -87,6 +97,19 @@ class HostFs {
   virtual int openRead(const std::string& path, std::unique_ptr<HostReadFile>& out);
   // Creates or truncates a file for writing.
   virtual int openWrite(const std::string& path, std::unique_ptr<HostWriteFile>& out) = 0;
+  // Creates a new file for writing, never through a symbolic link: fails
+  // with kRcFileExists when anything (a link included) is at `path`. With
+  // `like`, the file gets like's owner, group and permission bits, and
+  // `ownerRc` the failure of that (0 when done); without, the defaults.
+  virtual int createNew(const std::string& path, const HostStat* like, int& ownerRc,
+                        std::unique_ptr<HostWriteFile>& out) = 0;
+  // A second name `to` for the file at `from` (a hard link); kRcFileExists
+  // when `to` exists. File systems without hard links refuse
+  // (kRcAccessDenied or kRcEasNotSupported).
+  virtual int link(const std::string& from, const std::string& to) = 0;
+  // Makes a directory's entries durable (fsync of the directory), after a
+  // rename into it.
+  virtual int syncDir(const std::string& dir) = 0;
   // Renames, replacing an existing target.
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int remove(const std::string& path) = 0;

@@ -270,6 +270,8 @@ int OutFile::close() {
   flushBuffer();
   closed_ = true;
   if (file_) {
+    // On disk before the file counts as written: it may replace another.
+    if (!error_) error_ = file_->sync();
     int rc = file_->close();
     if (rc && !error_) error_ = rc;
     file_.reset();

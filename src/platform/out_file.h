@@ -30,7 +30,8 @@ class OutFile {
 
   // The first failure so far (0 when none).
   int error() const { return error_; }
-  // Flushes and closes; returns the first failure of any write or the close.
+  // Flushes, makes the content durable (HostWriteFile::sync) and closes;
+  // returns the first failure of any write, the sync or the close.
   int close();
 
  private:

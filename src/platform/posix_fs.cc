@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <sys/xattr.h>
@@ -14,7 +15,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
+#include "platform/cleanup.h"
 #include "platform/rc.h"
 
 namespace kv::platform {
@@ -25,12 +29,13 @@ int lastRc() { return rcFromErrno(errno); }
 HostStat::Type typeOf(mode_t mode) {
   if (S_ISREG(mode)) return HostStat::Type::Regular;
   if (S_ISDIR(mode)) return HostStat::Type::Directory;
+  if (S_ISLNK(mode)) return HostStat::Type::Link;
   return HostStat::Type::Other;
 }
 
 class PosixWriteFile : public HostWriteFile {
  public:
-  explicit PosixWriteFile(int fd) : fd_(fd) {}
+  PosixWriteFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   ~PosixWriteFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -38,6 +43,7 @@ class PosixWriteFile : public HostWriteFile {
   int write(const char* data, size_t size) override {
     if (error_) return error_;
     while (size > 0) {
+      beforeStep("write", path_.c_str());
       ssize_t n = ::write(fd_, data, size);
       if (n < 0) {
         if (errno == EINTR) continue;
@@ -50,8 +56,22 @@ class PosixWriteFile : public HostWriteFile {
     return kRcOk;
   }
 
+  int sync() override {
+    if (error_ || fd_ < 0) return error_;
+    beforeStep("fsync", path_.c_str());
+    while (::fsync(fd_) != 0) {
+      if (errno == EINTR) continue;
+      // A file system that cannot sync a file (a pipe, /dev/null) has
+      // nothing to lose in a crash.
+      if (errno == EINVAL || errno == EROFS) break;
+      return error_ = lastRc();
+    }
+    return kRcOk;
+  }
+
   int close() override {
     if (fd_ < 0) return error_;
+    beforeStep("close", path_.c_str());
     int rc = ::close(fd_);
     fd_ = -1;
     if (rc != 0 && !error_) error_ = lastRc();
@@ -60,6 +80,7 @@ class PosixWriteFile : public HostWriteFile {
 
  private:
   int fd_;
+  std::string path_;
   int error_ = 0;
 };
 
@@ -152,27 +173,43 @@ int PosixFs::isSymbolicLink(const std::string& path, bool& link) {
   return kRcOk;
 }
 
-int PosixFs::statAt(int dirFd, const char* path, HostStat& st) {
+int PosixFs::lstat(const std::string& path, HostStat& st) {
+  return statAt(AT_FDCWD, path.c_str(), st, AT_SYMLINK_NOFOLLOW);
+}
+
+int PosixFs::statAt(int dirFd, const char* path, HostStat& st, int flags) {
 #ifdef STATX_BTIME
   struct statx sx {};
-  if (::statx(dirFd, path, 0, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
+  if (::statx(dirFd, path, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
     st.type = typeOf(sx.stx_mode);
     st.size = sx.stx_size;
     st.mtime = sx.stx_mtime.tv_sec;
+    st.mtimeNs = sx.stx_mtime.tv_nsec;
     st.atime = sx.stx_atime.tv_sec;
     st.birthTime.reset();
     if (sx.stx_mask & STATX_BTIME) st.birthTime = sx.stx_btime.tv_sec;
+    st.mode = sx.stx_mode & 07777;
+    st.uid = sx.stx_uid;
+    st.gid = sx.stx_gid;
+    st.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.inode = sx.stx_ino;
     return kRcOk;
   }
   if (errno != ENOSYS) return lastRc();
 #endif
   struct ::stat sb {};
-  if (::fstatat(dirFd, path, &sb, 0) != 0) return lastRc();
+  if (::fstatat(dirFd, path, &sb, flags) != 0) return lastRc();
   st.type = typeOf(sb.st_mode);
   st.size = static_cast<uint64_t>(sb.st_size);
   st.mtime = sb.st_mtime;
+  st.mtimeNs = sb.st_mtim.tv_nsec;
   st.atime = sb.st_atime;
   st.birthTime.reset();
+  st.mode = sb.st_mode & 07777;
+  st.uid = sb.st_uid;
+  st.gid = sb.st_gid;
+  st.device = sb.st_dev;
+  st.inode = sb.st_ino;
   return kRcOk;
 }
 
@@ -256,16 +293,75 @@ int PosixFs::openRead(const std::string& path, std::unique_ptr<HostReadFile>& ou
 int PosixFs::openWrite(const std::string& path, std::unique_ptr<HostWriteFile>& out) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return lastRc();
-  out = std::make_unique<PosixWriteFile>(fd);
+  out = std::make_unique<PosixWriteFile>(fd, path);
   return kRcOk;
 }
 
+int PosixFs::createNew(const std::string& path, const HostStat* like, int& ownerRc,
+                       std::unique_ptr<HostWriteFile>& out) {
+  ownerRc = kRcOk;
+  beforeStep("create", path.c_str());
+  // Private until it has its owner and mode; the umask decides otherwise.
+  const mode_t initial = like ? 0600 : 0666;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, initial);
+  if (fd < 0) return errno == EEXIST ? kRcFileExists : lastRc();
+  registerTemporary(path.c_str());
+  if (like) {
+    // The owner first: a change of owner clears the set-id bits that the
+    // mode then sets. Where the owner cannot be given (not root), the group
+    // alone may still be.
+    if (::fchown(fd, like->uid, like->gid) != 0) {
+      ownerRc = lastRc();
+      struct ::stat sb {};
+      if (::fchown(fd, static_cast<uid_t>(-1), like->gid) == 0 && ::fstat(fd, &sb) == 0 &&
+          sb.st_uid == like->uid)
+        ownerRc = kRcOk;
+    }
+    if (::fchmod(fd, static_cast<mode_t>(like->mode & 07777)) != 0 && !ownerRc) ownerRc = lastRc();
+  }
+  out = std::make_unique<PosixWriteFile>(fd, path);
+  return kRcOk;
+}
+
+int PosixFs::link(const std::string& from, const std::string& to) {
+  beforeStep("link", to.c_str());
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    registerTemporary(to.c_str());
+    return kRcOk;
+  }
+  if (errno == EEXIST) return kRcFileExists;
+  if (errno == EPERM || errno == EXDEV || errno == EMLINK) return kRcAccessDenied;
+  return lastRc();
+}
+
+int PosixFs::syncDir(const std::string& dir) {
+  beforeStep("fsync", dir.c_str());
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return lastRc();
+  int rc = kRcOk;
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // Some file systems cannot sync a directory; their renames are as
+    // durable as they get.
+    if (errno != EINVAL && errno != EROFS && errno != EBADF) rc = lastRc();
+    break;
+  }
+  ::close(fd);
+  return rc;
+}
+
 int PosixFs::rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0 ? kRcOk : lastRc();
+  beforeStep("rename", to.c_str());
+  if (::rename(from.c_str(), to.c_str()) != 0) return lastRc();
+  forgetTemporary(from.c_str());
+  return kRcOk;
 }
 
 int PosixFs::remove(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 ? kRcOk : lastRc();
+  beforeStep("unlink", path.c_str());
+  if (::unlink(path.c_str()) != 0) return lastRc();
+  forgetTemporary(path.c_str());
+  return kRcOk;
 }
 
 int PosixFs::getXattr(const std::string& path, const std::string& name, std::string& value) {

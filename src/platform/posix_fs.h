@@ -10,6 +10,7 @@ class PosixFs : public HostFs {
  public:
   int stat(const std::string& path, HostStat& st) override;
   int isSymbolicLink(const std::string& path, bool& link) override;
+  int lstat(const std::string& path, HostStat& st) override;
   int listDir(const std::string& dir, std::vector<std::string>& names) override;
   // Names relative to the open directory, one attribute read per file.
   int listDirInfo(const std::string& dir, const std::function<bool(const std::string&)>& want,
@@ -19,6 +20,10 @@ class PosixFs : public HostFs {
   // and reads with pread.
   int openRead(const std::string& path, std::unique_ptr<HostReadFile>& out) override;
   int openWrite(const std::string& path, std::unique_ptr<HostWriteFile>& out) override;
+  int createNew(const std::string& path, const HostStat* like, int& ownerRc,
+                std::unique_ptr<HostWriteFile>& out) override;
+  int link(const std::string& from, const std::string& to) override;
+  int syncDir(const std::string& dir) override;
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
   int getXattr(const std::string& path, const std::string& name, std::string& value) override;
@@ -31,7 +36,7 @@ class PosixFs : public HostFs {
 
  private:
   // stat relative to an open directory (AT_FDCWD: the current one).
-  int statAt(int dirFd, const char* path, HostStat& st);
+  int statAt(int dirFd, const char* path, HostStat& st, int flags = 0);
 };
 
 }  // namespace kv::platform

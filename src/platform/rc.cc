@@ -23,6 +23,8 @@ int rcFromErrno(int err) {
     case ENOSPC:
     case EDQUOT:
       return kRcDiskFull;
+    case EEXIST:
+      return kRcFileExists;
     case ENAMETOOLONG:
       return kRcNameTooLong;
     case ENOTSUP:

@@ -10,6 +10,7 @@ inline constexpr int kRcTooManyOpenFiles = 4;
 inline constexpr int kRcAccessDenied = 5;
 inline constexpr int kRcInvalidDrive = 15;
 inline constexpr int kRcGeneralFailure = 31;
+inline constexpr int kRcFileExists = 80;  // creating a file whose name is taken
 inline constexpr int kRcSharingViolation = 32;
 inline constexpr int kRcDiskFull = 112;
 inline constexpr int kRcNameTooLong = 206;

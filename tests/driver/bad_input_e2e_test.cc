@@ -99,6 +99,7 @@ class BadInputE2e : public ::testing::Test {
 
   fs::path c(const std::string& rel) const { return root_ / "c" / rel; }
   fs::path runDir() const { return root_ / "run"; }
+  fs::path rootDir() const { return root_; }
 
   // The configuration: the area file, an ALL list, then `extra`.
   void config(const std::string& extra) {
@@ -125,7 +126,7 @@ class BadInputE2e : public ::testing::Test {
       EXPECT_TRUE(fs::exists(path)) << path << " is gone";
     }
     for (const auto& e : fs::recursive_directory_iterator(root_))
-      EXPECT_EQ(e.path().string().find("$$$"), std::string::npos) << "left behind: " << e.path();
+      EXPECT_EQ(e.path().string().find(".~kv"), std::string::npos) << "left behind: " << e.path();
   }
 
   // Runs korventa with `args` in <root>/run. With `unprivileged`, a root
@@ -238,7 +239,7 @@ TEST_F(BadInputE2e, UnreadableDownloadDirectory) {
   fs::permissions(c("FILES/GAMES"), fs::perms::none);
   test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"}, true);
   fs::permissions(c("FILES/GAMES"), fs::perms::owner_all);
-  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.exitCode, 7) << r.describe();
   EXPECT_EQ(r.err,
             "\tCould not open inputfile: C:\\FILES\\GAMES\\FILES.BBS, rc=5\n"
             "\tDescription file not rewritten, it could not be read: C:\\FILES\\GAMES\\FILES.BBS\n");
@@ -255,7 +256,7 @@ TEST_F(BadInputE2e, DownloadPathThatIsAFile) {
   spit(c("FILES/GAMES"), "not a directory");
   const auto before = catalogues();
   test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
-  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.exitCode, 7) << r.describe();
   EXPECT_EQ(r.err,
             "\tCould not open inputfile: C:\\FILES\\GAMES\\FILES.BBS, rc=3\n"
             "\tCould not open outputfile: C:\\FILES\\GAMES\\FILES.BBS, rc=3\n");
@@ -274,7 +275,7 @@ TEST_F(BadInputE2e, UnreadableFilesBbsIsReportedAndNeverReplaced) {
   for (int pass = 1; pass <= 2; ++pass) {
     SCOPED_TRACE("run " + std::to_string(pass));
     test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"}, true);
-    EXPECT_EQ(r.exitCode, 0) << r.describe();
+    EXPECT_EQ(r.exitCode, 7) << r.describe();
     EXPECT_EQ(r.err,
               "\tCould not open inputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=5\n"
               "\tDescription file not rewritten, it could not be read: C:\\FILES\\UTIL\\FILES.BBS\n");
@@ -295,7 +296,7 @@ TEST_F(BadInputE2e, FilesBbsThatIsADirectoryIsLeftAlone) {
   fs::remove(c("FILES/UTIL/FILES.BBS"));
   spit(c("FILES/UTIL/FILES.BBS/KEEP.TXT"), "inside");
   test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
-  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.exitCode, 7) << r.describe();
   EXPECT_EQ(r.err,
             "\tCould not open inputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=5\n"
             "\tDescription file not rewritten, it could not be read: C:\\FILES\\UTIL\\FILES.BBS\n");
@@ -312,7 +313,7 @@ TEST_F(BadInputE2e, OutputDirectoryThatRefusesWrites) {
   const auto before = catalogues();
   fs::permissions(runDir(), fs::perms::owner_read | fs::perms::owner_exec);
   test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"}, true);
-  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.exitCode, 7) << r.describe();
   EXPECT_EQ(r.err, "\tCould not open outputfile: ALLFILES.A~N, rc=0\n");
   EXPECT_TRUE(fs::is_empty(runDir()));
   // The rewrite goes to the download directories and still happens.
@@ -320,22 +321,78 @@ TEST_F(BadInputE2e, OutputDirectoryThatRefusesWrites) {
   EXPECT_EQ(slurp(c("FILES/UTIL/FILES.BAK")), kUtilBbs);
 }
 
-// /dev/full takes the list and the new description file: every write fails
-// with "disk full". The list is reported, the old description file stays.
-TEST_F(BadInputE2e, DiskFullThroughDevFull) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// Symbolic links planted at a list's name and at the old temporary name of
+// a description file (uploads land in that directory) are never written
+// through: the list's link is replaced by the list, with a line saying so,
+// and the file a link points to keeps its bytes.
+TEST_F(BadInputE2e, PlantedLinksAreReplacedNotFollowed) {
   config("FilFilePath Normal/*\r\n");
-  const auto before = catalogues();
-  fs::create_symlink("/dev/full", runDir() / "ALLFILES.A~N");
-  fs::create_symlink("/dev/full", c("FILES/UTIL/FILES.BBS.$$$"));
+  spit(rootDir() / "victim", "precious");
+  fs::create_symlink(rootDir() / "victim", runDir() / "ALLFILES.A~N");
+  fs::create_symlink(rootDir() / "victim", c("FILES/UTIL/FILES.BBS.$$$"));
+  fs::create_symlink("/dev/full", c("FILES/GAMES/.FILES.BBS.~kv1.1"));
   test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
   EXPECT_EQ(r.exitCode, 0) << r.describe();
-  EXPECT_EQ(r.err,
-            "\tCould not write outputfile: ALLFILES.A~N, rc=112\n"
-            "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=112\n");
-  EXPECT_EQ(slurp(c("FILES/UTIL/FILES.BBS")), kUtilBbs);
-  EXPECT_FALSE(fs::exists(c("FILES/UTIL/FILES.BAK")));
-  expectNoCatalogueLost(before, true);
+  EXPECT_EQ(r.err, "\tReplacing the symbolic link ALLFILES.A~N, not the file it points to\n");
+  EXPECT_EQ(slurp(rootDir() / "victim"), "precious");
+  EXPECT_FALSE(fs::is_symlink(runDir() / "ALLFILES.A~N"));
+  EXPECT_NE(slurp(runDir() / "ALLFILES.A~N").find("A.ZIP"), std::string::npos);
+  EXPECT_EQ(slurp(c("FILES/UTIL/FILES.BAK")), kUtilBbs);
+  EXPECT_TRUE(fs::is_symlink(c("FILES/UTIL/FILES.BBS.$$$")));
+  // A name of ours found holding a link is an old leftover: removed.
+  EXPECT_FALSE(fs::is_symlink(c("FILES/GAMES/.FILES.BBS.~kv1.1")));
+  EXPECT_EQ(slurp(c("FILES/GAMES/FILES.BAK")), kGamesBbs);
+}
+
+// A symbolic link at a description file's name (a sysop's shared catalogue)
+// is replaced by the new file; its backup is the link itself.
+TEST_F(BadInputE2e, CatalogueLinkIsReplacedByTheNewFile) {
+  config("FilFilePath Normal/*\r\n");
+  spit(rootDir() / "shared.bbs", kUtilBbs);
+  fs::remove(c("FILES/UTIL/FILES.BBS"));
+  fs::create_symlink(rootDir() / "shared.bbs", c("FILES/UTIL/FILES.BBS"));
+  test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
+  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.err, "\tReplacing the symbolic link C:\\FILES\\UTIL\\FILES.BBS, not the file it points to\n");
+  EXPECT_EQ(slurp(rootDir() / "shared.bbs"), kUtilBbs);
+  EXPECT_FALSE(fs::is_symlink(c("FILES/UTIL/FILES.BBS")));
+  EXPECT_NE(slurp(c("FILES/UTIL/FILES.BBS")).find("A.ZIP        First archive"), std::string::npos);
+  EXPECT_EQ(slurp(c("FILES/UTIL/FILES.BAK")), kUtilBbs);
+}
+
+// Run as root over a tree owned by the BBS's user: the new description
+// file and the new list keep the owner, group and mode of the files they
+// replace, so the BBS can still append to its catalogue.
+TEST_F(BadInputE2e, RewriteKeepsOwnerGroupAndModeOfTheOldFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files another owner needs root";
+  config("FilFilePath Normal/*\r\n");
+  const uid_t bbsUser = 4321;
+  const gid_t bbsGroup = 4322;
+  spit(runDir() / "ALLFILES.A~N", "previous\r\n");
+  ASSERT_EQ(::chown(c("FILES/UTIL/FILES.BBS").c_str(), bbsUser, bbsGroup), 0);
+  ASSERT_EQ(::chmod(c("FILES/UTIL/FILES.BBS").c_str(), 0660), 0);
+  ASSERT_EQ(::chown((runDir() / "ALLFILES.A~N").c_str(), bbsUser, bbsGroup), 0);
+  ASSERT_EQ(::chmod((runDir() / "ALLFILES.A~N").c_str(), 0604), 0);
+  test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
+  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.err, "");
+  struct Want {
+    fs::path path;
+    mode_t mode;
+  };
+  for (const Want& want : {Want{c("FILES/UTIL/FILES.BBS"), 0660}, Want{runDir() / "ALLFILES.A~N", 0604}}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(want.path.c_str(), &st), 0) << want.path;
+    EXPECT_EQ(st.st_uid, bbsUser) << want.path;
+    EXPECT_EQ(st.st_gid, bbsGroup) << want.path;
+    EXPECT_EQ(st.st_mode & 07777, want.mode) << want.path;
+  }
+  EXPECT_NE(slurp(c("FILES/UTIL/FILES.BBS")).find("A.ZIP        First archive"), std::string::npos);
+  // The backup is the old file itself, owner and all.
+  struct stat bak {};
+  ASSERT_EQ(::stat(c("FILES/UTIL/FILES.BAK").c_str(), &bak), 0);
+  EXPECT_EQ(bak.st_uid, bbsUser);
+  EXPECT_EQ(slurp(c("FILES/UTIL/FILES.BAK")), kUtilBbs);
 }
 
 // A real file system that is full: every list write and every new
@@ -344,15 +401,17 @@ TEST_F(BadInputE2e, DiskFullOnTinyTmpfs) {
   if (::geteuid() != 0 || !mountTinyDisk(256)) GTEST_SKIP() << "cannot mount a tmpfs here";
   config("FilFilePath Normal/*\r\n");
   const auto before = catalogues();
+  spit(runDir() / "ALLFILES.A~N", "the previous list\r\n");
   fillDisk();
   test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
-  EXPECT_EQ(r.exitCode, 0) << r.describe();
+  EXPECT_EQ(r.exitCode, 7) << r.describe();
   EXPECT_EQ(r.err,
             "\tCould not write outputfile: ALLFILES.A~N, rc=112\n"
             "\tCould not write outputfile: C:\\FILES\\GAMES\\FILES.BBS, rc=112\n"
             "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=112\n");
   EXPECT_EQ(catalogues(), before);
   EXPECT_FALSE(fs::exists(c("FILES/UTIL/FILES.BAK")));
+  EXPECT_EQ(slurp(runDir() / "ALLFILES.A~N"), "the previous list\r\n");
   expectNoCatalogueLost(before, false);
 }
 

@@ -136,15 +136,15 @@ TEST(DamagedAreaFile, RandomRecordsEndWithADocumentedCode) {
     Bbs b;
     b.fs.addFile("/c/AREA.DAT", dat);
     const int code = b.run();
-    ASSERT_TRUE(code == 0 || code == 8 || code == 10) << code << "\n" << b.err.text;
+    ASSERT_TRUE(code == 0 || code == 7 || code == 8 || code == 10) << code << "\n" << b.err.text;
   }
 }
 
 // ------------------------------------------------------------- full disk
 
 // The disk fills up after `afterBytes` bytes of every list and of every new
-// description file: each list is reported once with rc=112, the run still
-// ends with 0, and every old FILES.BBS stays in place unchanged.
+// description file: each list is reported once with rc=112, the run ends
+// with 7, and every old FILES.BBS stays in place unchanged.
 TEST(FullDisk, EveryListReportsAndNoCatalogueIsLost) {
   Bbs clean;
   ASSERT_EQ(clean.run(), 0) << clean.err.text;
@@ -161,9 +161,9 @@ TEST(FullDisk, EveryListReportsAndNoCatalogueIsLost) {
       if (bytes.size() > afterBytes)
         expectedErr += "\tCould not write outputfile: " + path.substr(1) + ", rc=112\n";
     }
-    b.fs.failWrite("/c/FILES/UTIL/FILES.BBS.$$$", platform::kRcDiskFull, afterBytes);
-    b.fs.failWrite("/c/FILES/GAMES/FILES.BBS.$$$", platform::kRcDiskFull, afterBytes);
-    EXPECT_EQ(b.run(), 0);
+    b.fs.failWrite("/c/FILES/UTIL/FILES.BBS", platform::kRcDiskFull, afterBytes);
+    b.fs.failWrite("/c/FILES/GAMES/FILES.BBS", platform::kRcDiskFull, afterBytes);
+    EXPECT_EQ(b.run(), 7);
     // The lists come in their fixed order; check each message is there.
     for (const auto& [path, bytes] : written) {
       const std::string line = "\tCould not write outputfile: " + path.substr(1) + ", rc=112\n";
@@ -179,7 +179,7 @@ TEST(FullDisk, EveryListReportsAndNoCatalogueIsLost) {
     EXPECT_EQ(b.fs.file("/c/FILES/GAMES/FILES.BBS"), kGamesBbs);
     for (const std::string& p : b.fs.allFiles()) {
       EXPECT_EQ(p.find(".BAK"), std::string::npos) << p;
-      EXPECT_EQ(p.find("$$$"), std::string::npos) << p;
+      EXPECT_EQ(p.find("~kv"), std::string::npos) << p;
     }
   }
 }
@@ -188,8 +188,8 @@ TEST(FullDisk, EveryListReportsAndNoCatalogueIsLost) {
 // rewritten (its old file is the backup), the second keeps its old file.
 TEST(FullDisk, FailureInOneAreaLeavesTheOthersRewritten) {
   Bbs b;
-  b.fs.failClose("/c/FILES/GAMES/FILES.BBS.$$$", platform::kRcDiskFull);
-  EXPECT_EQ(b.run(), 0);
+  b.fs.failClose("/c/FILES/GAMES/FILES.BBS", platform::kRcDiskFull);
+  EXPECT_EQ(b.run(), 7);
   EXPECT_EQ(b.err.text, "\tCould not write outputfile: C:\\FILES\\GAMES\\FILES.BBS, rc=112\n");
   EXPECT_EQ(b.fs.file("/c/FILES/GAMES/FILES.BBS"), kGamesBbs);
   EXPECT_FALSE(b.fs.has("/c/FILES/GAMES/FILES.BAK"));
@@ -206,7 +206,7 @@ TEST(UnreadableCatalogue, IsNeverReplaced) {
     SCOPED_TRACE("rc " + std::to_string(rc));
     Bbs b;
     b.fs.failRead("/c/FILES/UTIL/FILES.BBS", rc);
-    EXPECT_EQ(b.run(), 0);
+    EXPECT_EQ(b.run(), 7);
     EXPECT_EQ(b.err.text, "\tCould not open inputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=" + std::to_string(rc) +
                               "\n\tDescription file not rewritten, it could not be read: "
                               "C:\\FILES\\UTIL\\FILES.BBS\n");

@@ -87,6 +87,7 @@ const char kHelp[] =
     "/H          - Display this HELP-screen\n"
     "/Q          - Suppress all progress messages\n"
     "/V          - Display extensive progress messages\n"
+    "--dry-run   - Show what would be written, write nothing\n"
     "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\n"
     "Read documentation and sample configuration file for details and defaults.\n";
 

@@ -24,10 +24,12 @@ AreaEntry makeArea(const char* name, const char* sortName, const char* downloadP
   return a;
 }
 
-// One run's collection phase and FIL list over the fixture's file system.
+// One run's collection phase and FIL list over the fixture's file system
+// (a host of its own, as every run has).
 void collectAndRewrite(HostFixture& f, ListSpec spec) {
   platform::StringConsole out, err;
-  RunContext ctx(f.host, out, err);
+  platform::Host host(f.fs, f.clock, f.env, err);
+  RunContext ctx(host, out, err);
   ctx.areas = {makeArea("UTIL", "UTIL ", "C:\\FILES\\UTIL\\", "Utilities"),
                makeArea("EMPTY", "EMPTY", "C:\\FILES\\EMPTY\\", "Nothing yet")};
   ctx.areaNameWidth = 5;

@@ -55,7 +55,8 @@ struct LongNameWorld : CatalogWorld {
   ListSpec spec;
 };
 
-constexpr const char* kUtilTemp = "/c/FILES/UTIL/FILES.BBS.$$$";
+// Failures set for the file the program replaces hit its temporary file.
+constexpr const char* kUtilFile = "/c/FILES/UTIL/files.bbs";
 
 TEST(FilesBbsWriter, RewritesEveryAreaBesideItsOldFileWithBackups) {
   LongNameWorld w;
@@ -180,36 +181,41 @@ TEST(FilesBbsWriter, LongNamesInFilesBbsDirUseTheAreaName) {
   EXPECT_FALSE(w.f.fs.has("/c/MAX/FILE/ARCS.BAK"));
 }
 
-TEST(FilesBbsWriter, SecondSpecificationBacksUpTheFirstOnesFile) {
+// A second FIL specification rewrites the same files again; the backup
+// keeps the file as it was before the run, not the first one's output.
+TEST(FilesBbsWriter, SecondSpecificationKeepsTheBackupOfTheOldFile) {
   LongNameWorld w;
   lists::writeFilesBbs(w.ctx, w.spec);
   const std::string first = w.f.fs.file("/c/MAX/FILE/ARCS.LST");
   ListSpec second = w.spec;
   second.longForm = ' ';
   lists::writeFilesBbs(w.ctx, second);
-  EXPECT_EQ(w.f.fs.file("/c/MAX/FILE/ARCS.BAK"), first);
+  EXPECT_EQ(w.f.fs.file("/c/MAX/FILE/ARCS.BAK"), "OLD ARCS\r\n");
   EXPECT_NE(w.f.fs.file("/c/MAX/FILE/ARCS.LST"), first);
+  EXPECT_EQ(w.f.err.text, "");
+  EXPECT_EQ(w.f.host.unwrittenOutputs(), 0);
 }
 
 // ---------------------------------------------------------------- failures
 
 // After a failed area the old file is in place under its own name, the old
-// backup is unchanged when the old file never moved, no temporary file is
-// left, and the other areas are written.
+// backup is unchanged unless the failure came after it was made, no
+// temporary file is left, the failure is counted, and the other areas are
+// written.
 void expectUtilUntouched(LongNameWorld& w, bool oldBackupKept) {
   EXPECT_EQ(w.f.fs.file("/c/FILES/UTIL/files.bbs"), "OLD UTIL\r\n");
   if (oldBackupKept) {
     EXPECT_EQ(w.f.fs.file("/c/FILES/UTIL/FILES.BAK"), "older backup\r\n");
   }
-  EXPECT_FALSE(w.f.fs.has(kUtilTemp));
-  EXPECT_FALSE(w.f.fs.has("/c/FILES/UTIL/FILES.BBS"));
+  EXPECT_EQ(w.f.fs.list("/c/FILES/UTIL"), (std::vector<std::string>{"FILES.BAK", "files.bbs"}));
+  EXPECT_EQ(w.f.host.unwrittenOutputs(), 1);
   expectSameBytes(w.f.fs.file("/c/MAX/FILE/ARCS.LST"), w.expected("fil/world1_arcs.txt"));
   expectSameBytes(w.f.fs.file("/c/MAX/ARCFILES"), w.expected("fil/world1_noext.txt"));
 }
 
 TEST(FilesBbsWriter, DiskFullMidWriteKeepsTheOldFile) {
   LongNameWorld w;
-  w.f.fs.failWrite(kUtilTemp, platform::kRcDiskFull, 300);
+  w.f.fs.failWrite(kUtilFile, platform::kRcDiskFull, 300);
   lists::writeFilesBbs(w.ctx, w.spec);
   EXPECT_EQ(w.f.err.text, "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=112\n");
   expectUtilUntouched(w, true);
@@ -217,15 +223,15 @@ TEST(FilesBbsWriter, DiskFullMidWriteKeepsTheOldFile) {
 
 TEST(FilesBbsWriter, FailedCloseKeepsTheOldFile) {
   LongNameWorld w;
-  w.f.fs.failClose(kUtilTemp, platform::kRcDiskFull);
+  w.f.fs.failClose(kUtilFile, platform::kRcDiskFull);
   lists::writeFilesBbs(w.ctx, w.spec);
   EXPECT_EQ(w.f.err.text, "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=112\n");
   expectUtilUntouched(w, true);
 }
 
-TEST(FilesBbsWriter, FailedMoveIntoPlacePutsTheOldFileBack) {
+TEST(FilesBbsWriter, FailedMoveIntoPlaceKeepsTheOldFile) {
   LongNameWorld w;
-  w.f.fs.failRename(kUtilTemp, platform::kRcAccessDenied);
+  w.f.fs.failRename(kUtilFile, platform::kRcAccessDenied);
   lists::writeFilesBbs(w.ctx, w.spec);
   EXPECT_EQ(w.f.err.text, "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=5\n");
   expectUtilUntouched(w, false);
@@ -233,7 +239,7 @@ TEST(FilesBbsWriter, FailedMoveIntoPlacePutsTheOldFileBack) {
 
 TEST(FilesBbsWriter, UnopenableOutputIsReportedWithRcThree) {
   LongNameWorld w;
-  w.f.fs.failOpenWrite(kUtilTemp, platform::kRcAccessDenied);
+  w.f.fs.failOpenWrite(kUtilFile, platform::kRcAccessDenied);
   w.ctx.settings.progressLevel = 'Q';
   lists::writeFilesBbs(w.ctx, w.spec);
   EXPECT_EQ(w.f.err.text, "\tCould not open outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=3\n");

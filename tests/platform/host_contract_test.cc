@@ -39,6 +39,7 @@ class Tree {
   virtual void link(const std::string& rel, const std::string& target) = 0;
   virtual std::string content(const std::string& rel) = 0;
   virtual std::vector<std::string> names(const std::string& rel) = 0;
+  virtual void chmod(const std::string& rel, uint32_t mode) = 0;
   void file(const std::string& rel, const std::string& content = "x") {
     file(rel, content, kJan2024, kJan2024);
   }
@@ -59,6 +60,10 @@ class FakeTree : public Tree {
   std::string content(const std::string& rel) override { return fs_.file(root() + "/" + rel); }
   std::vector<std::string> names(const std::string& rel) override {
     return fs_.list(root() + "/" + rel);
+  }
+  void chmod(const std::string& rel, uint32_t mode) override {
+    const auto* n = fs_.node(root() + "/" + rel);
+    fs_.setOwner(root() + "/" + rel, n->uid, n->gid, mode);
   }
   using Tree::file;
 
@@ -106,6 +111,9 @@ class PosixTree : public Tree {
       out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
+  }
+  void chmod(const std::string& rel, uint32_t mode) override {
+    ::chmod((root_ + "/" + rel).c_str(), static_cast<mode_t>(mode));
   }
   using Tree::file;
 
@@ -448,6 +456,81 @@ TEST_P(HostContract, LockFileIsCreatedKeptAndNotShared) {
   tree->dir("A/DIR.LCK");
   EXPECT_EQ(host.lockFile("D:\\A\\DIR.LCK", first), kRcAccessDenied);
   EXPECT_EQ(host.lockFile("D:\\NODIR\\RUN.LCK", first), kRcPathNotFound);
+}
+
+TEST_P(HostContract, NewFilesAreExclusiveAndNeverMadeThroughLinks) {
+  HostFs& fs = tree->fs();
+  const std::string r = tree->root();
+  tree->file("A/OLD.TXT", "old");
+  tree->link("A/LINK", r + "/A/OLD.TXT");
+  tree->link("A/DANGLING", r + "/A/NOWHERE");
+  std::unique_ptr<HostWriteFile> f;
+  int ownerRc = -1;
+  for (const char* taken : {"A/OLD.TXT", "A/LINK", "A/DANGLING"})
+    EXPECT_EQ(fs.createNew(r + "/" + taken, nullptr, ownerRc, f), kRcFileExists) << taken;
+  EXPECT_EQ(tree->content("A/OLD.TXT"), "old");
+  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"DANGLING", "LINK", "OLD.TXT"}));
+
+  HostStat st;
+  ASSERT_EQ(fs.lstat(r + "/A/LINK", st), 0);
+  EXPECT_EQ(st.type, HostStat::Type::Link);
+  ASSERT_EQ(fs.stat(r + "/A/LINK", st), 0);
+  EXPECT_EQ(st.type, HostStat::Type::Regular);
+  EXPECT_EQ(fs.lstat(r + "/A/NONE", st), kRcFileNotFound);
+
+  ASSERT_EQ(fs.createNew(r + "/A/NEW.TXT", nullptr, ownerRc, f), 0);
+  ASSERT_EQ(f->write("new", 3), 0);
+  EXPECT_EQ(f->sync(), 0);
+  EXPECT_EQ(f->close(), 0);
+  EXPECT_EQ(ownerRc, 0);
+  EXPECT_EQ(fs.link(r + "/A/NEW.TXT", r + "/A/SECOND.TXT"), 0);
+  EXPECT_EQ(fs.link(r + "/A/NEW.TXT", r + "/A/OLD.TXT"), kRcFileExists);
+  EXPECT_EQ(tree->content("A/SECOND.TXT"), "new");
+  HostStat a, b;
+  ASSERT_EQ(fs.stat(r + "/A/NEW.TXT", a), 0);
+  ASSERT_EQ(fs.stat(r + "/A/SECOND.TXT", b), 0);
+  EXPECT_EQ(a.inode, b.inode);
+  EXPECT_EQ(fs.syncDir(r + "/A"), 0);
+  EXPECT_EQ(fs.remove(r + "/A/NEW.TXT"), 0);
+  EXPECT_EQ(fs.remove(r + "/A/SECOND.TXT"), 0);
+  ASSERT_EQ(fs.remove(r + "/A/LINK"), 0);
+  EXPECT_EQ(tree->content("A/OLD.TXT"), "old");
+}
+
+TEST_P(HostContract, ReplacementKeepsSpellingModeAndBackup) {
+  tree->file("A/files.bbs", "old\r\n");
+  tree->chmod("A/files.bbs", 0640);
+  ReplaceOptions opt;
+  opt.backup = "D:\\A\\FILES.BAK";
+  std::unique_ptr<Replacement> r;
+  ASSERT_EQ(host.beginReplace("D:\\A\\FILES.BBS", opt, r), 0);
+  r->out().write("new\n");
+  // Until the commit the old file is in place; the new one is a dot-file.
+  EXPECT_EQ(tree->content("A/files.bbs"), "old\r\n");
+  EXPECT_EQ(found("D:\\A\\*.*"), (std::vector<std::string>{"files.bbs"}));
+  ASSERT_EQ(r->commit(), 0);
+  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"FILES.BAK", "files.bbs"}));
+  EXPECT_EQ(tree->content("A/files.bbs"), "new\r\n");
+  EXPECT_EQ(tree->content("A/FILES.BAK"), "old\r\n");
+  HostStat st;
+  ASSERT_EQ(tree->fs().stat(tree->root() + "/A/files.bbs", st), 0);
+  EXPECT_EQ(st.mode, 0640u);
+  EXPECT_EQ(host.unwrittenOutputs(), 0);
+
+  // Dropped without a commit: nothing changes, and it counts as unwritten.
+  ASSERT_EQ(host.beginReplace("D:\\A\\FILES.BBS", opt, r), 0);
+  r->out().write("never\n");
+  r.reset();
+  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"FILES.BAK", "files.bbs"}));
+  EXPECT_EQ(tree->content("A/files.bbs"), "new\r\n");
+  EXPECT_EQ(host.unwrittenOutputs(), 1);
+
+  // A directory on the way or at the name is refused before anything moves.
+  EXPECT_EQ(host.beginReplace("D:\\NODIR\\X.LST", {}, r), kRcPathNotFound);
+  tree->dir("A/SUB");
+  EXPECT_EQ(host.beginReplace("D:\\A\\sub", {}, r), kRcAccessDenied);
+  EXPECT_EQ(host.unwrittenOutputs(), 3);
+  EXPECT_EQ(err.text, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -50,6 +50,8 @@ class FakeFs::WriteFile : public platform::HostWriteFile {
 
   int write(const char* data, size_t size) override {
     if (error_) return error_;
+    if (int rc = fs_.step()) return error_ = rc;
+    synced_ = false;
     auto it = fs_.nodes_.find(key_);
     if (it == fs_.nodes_.end()) return error_ = kRcGeneralFailure;
     std::string& content = it->second.content;
@@ -64,10 +66,23 @@ class FakeFs::WriteFile : public platform::HostWriteFile {
     return kRcOk;
   }
 
+  int sync() override {
+    if (error_) return error_;
+    if (int rc = fs_.step()) return error_ = rc;
+    if (int rc = fs_.injected(Op::Sync, key_)) return error_ = rc;
+    synced_ = true;
+    return kRcOk;
+  }
+
   int close() override {
     if (closed_) return error_;
     closed_ = true;
+    if (int rc = fs_.step(); rc && !error_) error_ = rc;
     if (closeRc_ && !error_) error_ = closeRc_;
+    if (!error_ && synced_) {
+      auto it = fs_.nodes_.find(key_);
+      if (it != fs_.nodes_.end()) fs_.closedWhole_.insert(it->second.content);
+    }
     return error_;
   }
 
@@ -79,6 +94,7 @@ class FakeFs::WriteFile : public platform::HostWriteFile {
   size_t written_ = 0;
   int error_ = 0;
   bool closed_ = false;
+  bool synced_ = false;
 };
 
 class FakeFs::Lock : public platform::HostLock {
@@ -94,7 +110,16 @@ class FakeFs::Lock : public platform::HostLock {
 FakeFs::FakeFs() {
   Node root;
   root.kind = Node::Kind::Dir;
+  root.mode = 0755;
+  root.inode = newInode();
   nodes_["/"] = root;
+}
+
+int FakeFs::step() {
+  ++steps_;
+  if (stopStep_ > 0 && steps_ >= stopStep_) return kRcGeneralFailure;
+  if (steps_ == failStep_) return failStepRc_;
+  return kRcOk;
 }
 
 std::string FakeFs::normalize(const std::string& path) const {
@@ -121,6 +146,8 @@ void FakeFs::ensureDirs(const std::string& key) {
     if (it == nodes_.end()) {
       Node d;
       d.kind = Node::Kind::Dir;
+      d.mode = 0755;
+      d.inode = newInode();
       nodes_[cur] = d;
     } else if (it->second.kind != Node::Kind::Dir) {
       ADD_FAILURE() << "FakeFs: " << cur << " is not a directory";
@@ -132,6 +159,7 @@ void FakeFs::ensureDirs(const std::string& key) {
 FakeFs::Node& FakeFs::put(const std::string& path, Node n) {
   std::string key = normalize(path);
   ensureDirs(parentOf(key));
+  if (n.inode == 0) n.inode = newInode();
   return nodes_[key] = std::move(n);
 }
 
@@ -167,6 +195,17 @@ void FakeFs::addOther(const std::string& path) {
   Node n;
   n.kind = Node::Kind::Other;
   put(path, std::move(n));
+}
+
+void FakeFs::setOwner(const std::string& path, uint32_t uid, uint32_t gid, uint32_t mode) {
+  auto it = nodes_.find(normalize(path));
+  if (it == nodes_.end()) {
+    ADD_FAILURE() << "FakeFs::setOwner: no " << path;
+    return;
+  }
+  it->second.uid = uid;
+  it->second.gid = gid;
+  it->second.mode = mode;
 }
 
 void FakeFs::setTimes(const std::string& path, int64_t mtime, int64_t atime) {
@@ -255,9 +294,30 @@ void FakeFs::clearFailures() {
   writeFailures_.clear();
 }
 
+std::string FakeFs::standsFor(const std::string& key) {
+  const size_t slash = key.rfind('/');
+  const std::string name = key.substr(slash + 1);
+  const size_t tag = name.find(".~kv");
+  if (name.size() < 2 || name[0] != '.' || tag == std::string::npos || tag < 2) return "";
+  return key.substr(0, slash + 1) + name.substr(1, tag - 1);
+}
+
 int FakeFs::injected(Op op, const std::string& path) const {
-  auto it = failures_.find({op, normalize(path)});
+  const std::string key = normalize(path);
+  auto it = failures_.find({op, key});
+  if (it != failures_.end()) return it->second;
+  const std::string target = standsFor(key);
+  if (target.empty()) return kRcOk;
+  it = failures_.find({op, target});
   return it == failures_.end() ? kRcOk : it->second;
+}
+
+std::optional<FakeFs::WriteFailure> FakeFs::writeFailureFor(const std::string& key) const {
+  if (auto it = writeFailures_.find(key); it != writeFailures_.end()) return it->second;
+  const std::string target = standsFor(key);
+  if (auto it = writeFailures_.find(target); !target.empty() && it != writeFailures_.end())
+    return it->second;
+  return std::nullopt;
 }
 
 int FakeFs::lookup(const std::string& path, std::string& key, bool followLast, bool mayBeMissing,
@@ -290,18 +350,28 @@ int FakeFs::lookup(const std::string& path, std::string& key, bool followLast, b
   return kRcOk;
 }
 
+void FakeFs::fillStat(const Node& n, HostStat& st) const {
+  st.type = n.kind == Node::Kind::File   ? HostStat::Type::Regular
+            : n.kind == Node::Kind::Dir  ? HostStat::Type::Directory
+            : n.kind == Node::Kind::Link ? HostStat::Type::Link
+                                         : HostStat::Type::Other;
+  st.size = n.kind == Node::Kind::File || n.kind == Node::Kind::Link ? n.content.size() : 0;
+  st.mtime = n.mtime;
+  st.mtimeNs = 0;
+  st.atime = n.atime;
+  st.birthTime = n.birthTime;
+  st.mode = n.mode;
+  st.uid = n.uid;
+  st.gid = n.gid;
+  st.device = 1;
+  st.inode = n.inode;
+}
+
 int FakeFs::stat(const std::string& path, HostStat& st) {
   if (int rc = injected(Op::Stat, path)) return rc;
   std::string key;
   if (int rc = lookup(path, key)) return rc;
-  const Node& n = nodes_.at(key);
-  st.type = n.kind == Node::Kind::File  ? HostStat::Type::Regular
-            : n.kind == Node::Kind::Dir ? HostStat::Type::Directory
-                                        : HostStat::Type::Other;
-  st.size = n.kind == Node::Kind::File ? n.content.size() : 0;
-  st.mtime = n.mtime;
-  st.atime = n.atime;
-  st.birthTime = n.birthTime;
+  fillStat(nodes_.at(key), st);
   return kRcOk;
 }
 
@@ -311,6 +381,70 @@ int FakeFs::isSymbolicLink(const std::string& path, bool& link) {
   if (int rc = lookup(path, key, false)) return rc;
   link = nodes_.at(key).kind == Node::Kind::Link;
   return kRcOk;
+}
+
+int FakeFs::lstat(const std::string& path, HostStat& st) {
+  if (int rc = injected(Op::Stat, path)) return rc;
+  std::string key;
+  if (int rc = lookup(path, key, false)) return rc;
+  fillStat(nodes_.at(key), st);
+  return kRcOk;
+}
+
+int FakeFs::createNew(const std::string& path, const HostStat* like, int& ownerRc,
+                      std::unique_ptr<platform::HostWriteFile>& out) {
+  ownerRc = kRcOk;
+  if (int rc = step()) return rc;
+  if (int rc = injected(Op::CreateNew, path)) return rc;
+  if (int rc = injected(Op::OpenWrite, path)) return rc;
+  std::string key;
+  if (int rc = lookup(path, key, false, true)) return rc;
+  if (!isDir(parentOf(key))) return kRcPathNotFound;
+  if (nodes_.count(key)) return platform::kRcFileExists;
+  Node n;
+  n.uid = uid_;
+  n.gid = gid_;
+  n.mtime = n.atime = now_;
+  n.inode = newInode();
+  if (like) {
+    n.mode = like->mode;
+    if (ownerChangeRc_ && (like->uid != uid_ || like->gid != gid_))
+      ownerRc = ownerChangeRc_;
+    else {
+      n.uid = like->uid;
+      n.gid = like->gid;
+    }
+  }
+  nodes_[key] = std::move(n);
+  std::optional<WriteFailure> fail = writeFailureFor(key);
+  if (int w = injected(Op::Write, path); w && !fail) fail = WriteFailure{w, 0};
+  out = std::make_unique<WriteFile>(*this, key, fail, injected(Op::Close, path));
+  return kRcOk;
+}
+
+int FakeFs::link(const std::string& from, const std::string& to) {
+  if (int rc = step()) return rc;
+  if (int rc = injected(Op::Link, to)) return rc;
+  if (noHardLinks_) return kRcAccessDenied;
+  std::string src, dst;
+  if (int rc = lookup(from, src, false)) return rc;
+  if (int rc = lookup(to, dst, false, true)) return rc;
+  if (!isDir(parentOf(dst))) return kRcPathNotFound;
+  if (nodes_.count(dst)) return platform::kRcFileExists;
+  if (nodes_.at(src).kind == Node::Kind::Dir) return kRcAccessDenied;
+  // A copy that keeps the inode: the programs never write through either
+  // name afterwards, so a copy shows what a link would.
+  Node copy = nodes_.at(src);
+  nodes_[dst] = std::move(copy);
+  return kRcOk;
+}
+
+int FakeFs::syncDir(const std::string& dir) {
+  if (int rc = step()) return rc;
+  if (int rc = injected(Op::SyncDir, dir)) return rc;
+  std::string key;
+  if (int rc = lookup(dir, key)) return rc;
+  return nodes_.at(key).kind == Node::Kind::Dir ? kRcOk : kRcPathNotFound;
 }
 
 int FakeFs::listDir(const std::string& dir, std::vector<std::string>& names) {
@@ -335,12 +469,14 @@ int FakeFs::readAll(const std::string& path, std::string& data) {
 }
 
 int FakeFs::openWrite(const std::string& path, std::unique_ptr<platform::HostWriteFile>& out) {
+  if (int rc = step()) return rc;
   if (int rc = injected(Op::OpenWrite, path)) return rc;
   std::string key;
   if (int rc = lookup(path, key, true, true)) return rc;
   if (!isDir(parentOf(key))) return kRcPathNotFound;
   Node& n = nodes_[key];
   if (n.kind == Node::Kind::Dir) return kRcAccessDenied;
+  if (n.inode == 0) n.inode = newInode();
   n.kind = Node::Kind::File;
   n.content.clear();
   n.mtime = n.atime = now_;
@@ -355,6 +491,7 @@ int FakeFs::openWrite(const std::string& path, std::unique_ptr<platform::HostWri
 }
 
 int FakeFs::rename(const std::string& from, const std::string& to) {
+  if (int rc = step()) return rc;
   if (int rc = injected(Op::Rename, from)) return rc;
   std::string src, dst;
   if (int rc = lookup(from, src, false)) return rc;
@@ -380,6 +517,7 @@ int FakeFs::rename(const std::string& from, const std::string& to) {
 }
 
 int FakeFs::remove(const std::string& path) {
+  if (int rc = step()) return rc;
   if (int rc = injected(Op::Remove, path)) return rc;
   std::string key;
   if (int rc = lookup(path, key, false)) return rc;
@@ -401,6 +539,7 @@ int FakeFs::getXattr(const std::string& path, const std::string& name, std::stri
 }
 
 int FakeFs::setXattr(const std::string& path, const std::string& name, const std::string& value) {
+  if (int rc = step()) return rc;
   if (int rc = injected(Op::SetXattr, path)) return rc;
   std::string key;
   if (int rc = lookup(path, key)) return rc;
@@ -428,8 +567,11 @@ int FakeFs::lockFile(const std::string& path, std::unique_ptr<platform::HostLock
   if (!isDir(parentOf(key))) return kRcPathNotFound;
   auto it = nodes_.find(key);
   if (it == nodes_.end()) {
+    // Making the file is a step like any other creation.
+    if (int rc = step()) return rc;
     Node n;
     n.mtime = n.atime = now_;
+    n.inode = newInode();
     it = nodes_.emplace(key, n).first;
   }
   // A link at the name is refused as O_NOFOLLOW refuses it.

@@ -23,7 +23,7 @@ class FakeFs : public platform::HostFs {
   static constexpr int64_t kDefaultTime = 1705314600;
 
   enum class Op { Stat, ListDir, Read, OpenWrite, Write, Close, Rename, Remove,
-                  GetXattr, SetXattr, Lock };
+                  GetXattr, SetXattr, Lock, CreateNew, Link, Sync, SyncDir };
 
   struct Node {
     enum class Kind { File, Dir, Link, Other } kind = Kind::File;
@@ -32,6 +32,9 @@ class FakeFs : public platform::HostFs {
     int64_t atime = kDefaultTime;
     std::optional<int64_t> birthTime;
     std::map<std::string, std::string> xattrs;
+    uint32_t mode = 0644;
+    uint32_t uid = 0, gid = 0;
+    uint64_t inode = 0;  // given when the node is made; a hard link shares it
   };
 
   FakeFs();
@@ -55,6 +58,17 @@ class FakeFs : public platform::HostFs {
   void setNow(int64_t t) { now_ = t; }
   // When set, every extended-attribute call fails with 282.
   void setXattrsUnsupported(bool v) { xattrsUnsupported_ = v; }
+  // Owner and mode of a node (no links followed).
+  void setOwner(const std::string& path, uint32_t uid, uint32_t gid, uint32_t mode);
+  // The user the program runs as: the owner of files it creates. Giving a
+  // created file another owner fails with `rc` unless 0 (root).
+  void setUser(uint32_t uid, uint32_t gid, int ownerChangeRc = 0) {
+    uid_ = uid;
+    gid_ = gid;
+    ownerChangeRc_ = ownerChangeRc;
+  }
+  // When set, link() fails with 5, as on file systems without hard links.
+  void setNoHardLinks(bool v) { noHardLinks_ = v; }
 
   // --- reading back ---
   bool has(const std::string& path) const;
@@ -68,7 +82,10 @@ class FakeFs : public platform::HostFs {
   // Every file path, in byte order (handy in failure messages).
   std::vector<std::string> allFiles() const;
 
-  // --- failure injection (path as given to the operation) ---
+  // --- failure injection (path as given to the operation). A failure set
+  // for a path also hits the temporary files that stand in for it while it
+  // is replaced ("." name ".~kv..." beside it), so a test names the file the
+  // program means to write. ---
   void failOn(Op op, const std::string& path, int rc);
   void failOpenWrite(const std::string& path, int rc) { failOn(Op::OpenWrite, path, rc); }
   void failRead(const std::string& path, int rc) { failOn(Op::Read, path, rc); }
@@ -82,6 +99,20 @@ class FakeFs : public platform::HostFs {
   // 32 (or the rc given, such as 5 for a directory that refuses a new file).
   void failLock(const std::string& path, int rc = 32) { failOn(Op::Lock, path, rc); }
   void clearFailures();
+
+  // --- steps: every call that changes something (create, open for
+  // writing, write, sync, close, link, rename, remove, directory sync,
+  // setXattr) is one step, counted from 1 ---
+  long steps() const { return steps_; }
+  // Step `n` fails with `rc` and changes nothing.
+  void failStep(long n, int rc) { failStep_ = n; failStepRc_ = rc; }
+  // The process stops dead before step `n`: that step and every later one
+  // change nothing (they fail with 31), as after a kill; reads go on.
+  void stopBeforeStep(long n) { stopStep_ = n; }
+  bool stopped() const { return stopStep_ > 0 && steps_ >= stopStep_; }
+  // Contents of every file closed whole: synced and closed without a
+  // failure (what a rename may put in place without cutting anything).
+  const std::set<std::string>& closedWhole() const { return closedWhole_; }
   // Paths currently locked through lockExclusive or lockFile.
   bool isLocked(const std::string& path) const { return locked_.count(normalize(path)) > 0; }
 
@@ -89,6 +120,11 @@ class FakeFs : public platform::HostFs {
   int stat(const std::string& path, platform::HostStat& st) override;
   // Fails where stat is made to fail.
   int isSymbolicLink(const std::string& path, bool& link) override;
+  int lstat(const std::string& path, platform::HostStat& st) override;
+  int createNew(const std::string& path, const platform::HostStat* like, int& ownerRc,
+                std::unique_ptr<platform::HostWriteFile>& out) override;
+  int link(const std::string& from, const std::string& to) override;
+  int syncDir(const std::string& dir) override;
   int listDir(const std::string& dir, std::vector<std::string>& names) override;
   int readAll(const std::string& path, std::string& data) override;
   int openWrite(const std::string& path, std::unique_ptr<platform::HostWriteFile>& out) override;
@@ -111,6 +147,13 @@ class FakeFs : public platform::HostFs {
   };
 
   int injected(Op op, const std::string& path) const;
+  // The file a temporary file of a replacement stands in for ("" if none).
+  static std::string standsFor(const std::string& key);
+  std::optional<WriteFailure> writeFailureFor(const std::string& key) const;
+  // Counts a step; its failure (an injected one, or the stop) or 0.
+  int step();
+  uint64_t newInode() { return ++inodes_; }
+  void fillStat(const Node& n, platform::HostStat& st) const;
   // Where a path leads, following links (the last one only when
   // `followLast`): 0 and the node's key, or 2 / 3 as ENOENT / ENOTDIR would.
   // With `mayBeMissing`, a missing last component in an existing directory
@@ -127,6 +170,13 @@ class FakeFs : public platform::HostFs {
   std::string cwd_ = "/";
   int64_t now_ = kDefaultTime;
   bool xattrsUnsupported_ = false;
+  uint32_t uid_ = 0, gid_ = 0;
+  int ownerChangeRc_ = 0;
+  bool noHardLinks_ = false;
+  uint64_t inodes_ = 0;
+  long steps_ = 0, failStep_ = 0, stopStep_ = 0;
+  int failStepRc_ = 0;
+  std::set<std::string> closedWhole_;
 };
 
 }  // namespace kv::test

@@ -43,6 +43,7 @@ void showHelp(RunContext& ctx) {
   out.printf("/H          - Display this HELP-screen\n");
   out.printf("/Q          - Suppress all progress messages\n");
   out.printf("/V          - Display extensive progress messages\n");
+  out.printf("--dry-run   - Show what would be written, write nothing\n");
   out.write(std::string(11, kSingleLine) + "\n");
   out.printf("Read documentation and sample configuration file for details and defaults.\n");
 }
@@ -53,6 +54,10 @@ void takeArgument(RunSettings& s, const char* arg) {
   // The host's habit: --help asks for the help screen, never for a run.
   if (std::string_view(arg) == "--help") {
     s.progressLevel = 'H';
+    return;
+  }
+  if (std::string_view(arg) == "--dry-run") {
+    s.dryRun = true;
     return;
   }
   if (arg[0] == '@') {
@@ -91,6 +96,9 @@ void readCommandLine(RunContext& ctx, int argc, const char* const* argv) {
     }
   }
   for (int i = 1; i < argc; ++i) takeArgument(s, argv[i]);
+  // A dry run goes through every phase but writes nothing; each output is
+  // reported on standard output instead (/V: with the lines it would drop).
+  if (s.dryRun) ctx.host.setDryRun(ctx.out, s.verbose());
   if (s.progressLevel != 'Q') showIdentification(ctx);
   if (s.progressLevel == 'H') {
     showHelp(ctx);
@@ -183,8 +191,9 @@ int runKorventa(RunContext& ctx, int argc, const char* const* argv) {
 
     uint16_t areaCount = areas::readAreas(ctx);
     if (areaCount == 0) nothingToList(ctx, "-area", 8);
-    // Held until the run ends, whichever way it ends.
-    const std::unique_ptr<platform::HostLock> runLock = lockRun(ctx);
+    // Held until the run ends, whichever way it ends. A dry run writes
+    // nothing, not even the lock file, and changes nothing to guard.
+    const std::unique_ptr<platform::HostLock> runLock = s.dryRun ? nullptr : lockRun(ctx);
     if (s.verbose())
       ctx.out.printf("Collecting information from %u file-area's\n",
                      static_cast<unsigned>(areaCount));
@@ -196,7 +205,9 @@ int runKorventa(RunContext& ctx, int argc, const char* const* argv) {
     buildEntryArray(ctx, entryCount);
     writeLists(ctx, kListSteps);
     showTiming(ctx);
-    return 0;
+    // A list or description file that was not written (or was left as it
+    // was, to keep its content safe) is no success.
+    return ctx.host.unwrittenOutputs() > 0 ? kExitNotAllWritten : 0;
   } catch (const RunExit& e) {
     return e.code;
   } catch (const std::bad_alloc&) {
