@@ -14,6 +14,7 @@
 
 #include "platform/dosattrib.h"
 #include "support/process_runner.h"
+#include "support/temp_tree.h"
 
 namespace kv {
 namespace {
@@ -23,15 +24,8 @@ namespace fs = std::filesystem;
 class QuendrilE2e : public ::testing::Test {
  protected:
   QuendrilE2e() {
-    std::string tmpl = (fs::temp_directory_path() / "quendril-e2e-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    root_ = tmpl;
     fs::create_directories(root_ / "files");
     fs::create_directories(root_ / "elsewhere");
-  }
-  ~QuendrilE2e() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   fs::path file(const std::string& rel) {
@@ -57,7 +51,8 @@ class QuendrilE2e : public ::testing::Test {
     return ::getxattr(p.c_str(), platform::kDosAttribName, buf, sizeof buf) >= 0;
   }
 
-  fs::path root_;
+  test::TempDir tmp_{"quendril-e2e"};
+  const fs::path& root_ = tmp_.path();
 };
 
 TEST_F(QuendrilE2e, NothingMatchingEndsWith2) {

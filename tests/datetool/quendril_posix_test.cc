@@ -21,6 +21,7 @@
 #include "driver/run_context.h"
 #include "platform/dosattrib.h"
 #include "platform/posix_fs.h"
+#include "support/temp_tree.h"
 
 namespace kv::datetool {
 namespace {
@@ -29,12 +30,7 @@ constexpr int64_t k20030704_123456 = 1057322096;
 
 class QuendrilPosixTest : public ::testing::Test {
  protected:
-  QuendrilPosixTest() : clock_(k20030704_123456), host_(fs_, clock_, env(), err_) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quendril-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    dir_ = tmpl;
-  }
-  ~QuendrilPosixTest() override { std::filesystem::remove_all(dir_); }
+  QuendrilPosixTest() : clock_(k20030704_123456), host_(fs_, clock_, env(), err_) {}
 
   static platform::Environment env() {
     platform::Environment e;
@@ -65,7 +61,8 @@ class QuendrilPosixTest : public ::testing::Test {
     return n < 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
   }
 
-  std::string dir_;
+  test::TempDir tmp_{"quendril"};
+  std::string dir_ = tmp_.path().string();
   platform::PosixFs fs_;
   platform::FixedClock clock_;
   platform::StringConsole out_, err_;

@@ -22,20 +22,21 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "driver/records.h"
-#include "support/area_dat_builder.h"
 #include "support/process_runner.h"
+#include "support/temp_tree.h"
+#include "support/two_area_bbs.h"
 
 namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::slurp;
+using test::spit;
 
 constexpr uid_t kNobody = 65534;
 const char kEpoch[] = "1718452800";  // 2024-06-15 12:00:00 UTC
@@ -50,18 +51,6 @@ const char kUnsupported[] =
 const char kUtilBbs[] = "A.ZIP  First archive\r\nB.ZIP  Second archive\r\n";
 const char kGamesBbs[] = "G.ZIP  A game\r\n; kept comment\r\n";
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void spit(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
 // A BBS laid out in a fresh temporary directory: drive C: is <root>/c, the
 // program runs in <root>/run, where the lists go.
 //   C:\MAX\AREA.DAT     areas UTIL and GAMES (privilege Normal)
@@ -71,19 +60,8 @@ void spit(const fs::path& p, const std::string& bytes) {
 class BadInputE2e : public ::testing::Test {
  protected:
   BadInputE2e() {
-    std::string tmpl = (fs::temp_directory_path() / "kv-e2e-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    root_ = tmpl;
     fs::create_directories(root_ / "run");
-    spit(c("MAX/AREA.DAT"), test::AreaDatBuilder()
-                                .addArea("UTIL", "C:\\FILES\\UTIL", kPrivNormal, 0, "", "Utilities")
-                                .addArea("GAMES", "C:\\FILES\\GAMES", kPrivNormal, 0, "", "Games")
-                                .bytes());
-    spit(c("FILES/UTIL/A.ZIP"), std::string(1500, 'a'));
-    spit(c("FILES/UTIL/B.ZIP"), std::string(2500, 'b'));
-    spit(c("FILES/UTIL/FILES.BBS"), kUtilBbs);
-    spit(c("FILES/GAMES/G.ZIP"), std::string(700, 'g'));
-    spit(c("FILES/GAMES/FILES.BBS"), kGamesBbs);
+    test::layOutTwoAreaBbs(root_ / "c", kUtilBbs, kGamesBbs);
     config("");
   }
 
@@ -94,7 +72,7 @@ class BadInputE2e : public ::testing::Test {
     for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::end(it);
          it.increment(ec))
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
+    // tmp_ removes the tree once every part of it is writable again.
   }
 
   fs::path c(const std::string& rel) const { return root_ / "c" / rel; }
@@ -208,7 +186,8 @@ class BadInputE2e : public ::testing::Test {
       EXPECT_EQ(::lchown(e.path().c_str(), uid, uid), 0) << e.path();
   }
 
-  fs::path root_;
+  test::TempDir tmp_{"kv-e2e"};
+  const fs::path& root_ = tmp_.path();
   bool mounted_ = false;
 };
 

@@ -21,14 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "driver/records.h"
-#include "support/area_dat_builder.h"
 #include "support/process_runner.h"
+#include "support/temp_tree.h"
+#include "support/two_area_bbs.h"
 
 namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::slurp;
+using test::spit;
 
 const char kEpoch[] = "1718452800";
 const char kUtilBbs[] = "A.ZIP  First archive\r\nB.ZIP  Second archive\r\n";
@@ -38,43 +40,16 @@ const char kPreviousList[] = "the previous list\r\n";
 // Left by an earlier run that was stopped: the next run removes it.
 const char kStray[] = "FILES/UTIL/.FILES.BBS.~kv999.1";
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void spit(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
 class CrashE2e : public ::testing::Test {
  protected:
   CrashE2e() {
-    std::string tmpl = (fs::temp_directory_path() / "kv-crash-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    root_ = tmpl;
     const fs::path t = root_ / "template";
-    spit(t / "c/MAX/AREA.DAT", test::AreaDatBuilder()
-                                   .addArea("UTIL", "C:\\FILES\\UTIL", kPrivNormal, 0, "", "Utilities")
-                                   .addArea("GAMES", "C:\\FILES\\GAMES", kPrivNormal, 0, "", "Games")
-                                   .bytes());
-    spit(t / "c/FILES/UTIL/A.ZIP", std::string(1500, 'a'));
-    spit(t / "c/FILES/UTIL/B.ZIP", std::string(2500, 'b'));
-    spit(t / "c/FILES/UTIL/FILES.BBS", kUtilBbs);
+    test::layOutTwoAreaBbs(t / "c", kUtilBbs, kGamesBbs);
     spit(t / "c/FILES/UTIL/FILES.BAK", kOlderBackup);
     spit(t / "c" / kStray, "cut sho");
-    spit(t / "c/FILES/GAMES/G.ZIP", std::string(700, 'g'));
-    spit(t / "c/FILES/GAMES/FILES.BBS", kGamesBbs);
     spit(t / "c/KORVENTA.CFG",
          "AreaDat C:\\MAX\\AREA.DAT\r\nAllFileList Normal/* ALLFILES\r\nFilFilePath Normal/*\r\n");
     spit(t / "run/ALLFILES.A~N", kPreviousList);
-  }
-  ~CrashE2e() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   fs::path w(const std::string& rel) const { return root_ / "work" / rel; }
@@ -157,7 +132,8 @@ class CrashE2e : public ::testing::Test {
     return "";
   }
 
-  fs::path root_;
+  test::TempDir tmp_{"kv-crash"};
+  const fs::path& root_ = tmp_.path();
 };
 
 TEST_F(CrashE2e, KilledAtAnyStepLosesNothingAndTheNextRunTidiesUp) {

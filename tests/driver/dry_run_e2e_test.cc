@@ -19,25 +19,16 @@
 #include "driver/records.h"
 #include "support/area_dat_builder.h"
 #include "support/process_runner.h"
+#include "support/temp_tree.h"
 
 namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::slurp;
+using test::spit;
 
 const char kEpoch[] = "1765000000";
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void spit(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
 
 // Everything about every entry below `root`: type, mode, size, time and
 // content.
@@ -58,13 +49,6 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
 class DryRunE2e : public ::testing::Test {
  protected:
   DryRunE2e() {
-    std::string tmpl = (fs::temp_directory_path() / "kv-dry-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    root_ = tmpl;
-  }
-  ~DryRunE2e() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   test::ProcessResult korventa(const std::vector<std::string>& args) {
@@ -85,7 +69,8 @@ class DryRunE2e : public ::testing::Test {
     return root_ / "bbs" / rel;
   }
 
-  fs::path root_;
+  test::TempDir tmp_{"kv-dry"};
+  const fs::path& root_ = tmp_.path();
 };
 
 TEST_F(DryRunE2e, SampleBbsStaysUntouchedAndTheReportMatchesTheRealRun) {

@@ -9,34 +9,21 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/records.h"
 #include "support/area_dat_builder.h"
 #include "support/process_runner.h"
+#include "support/temp_tree.h"
 
 namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void spit(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using test::slurp;
+using test::spit;
+using test::contains;
 
 // Hostile names as uploads leave them on the host (UTF-8 where not ASCII).
 const std::vector<std::string> kHostile = {
@@ -65,9 +52,6 @@ const char kConfig[] =
 class NamesE2e : public ::testing::Test {
  protected:
   NamesE2e() {
-    std::string tmpl = (fs::temp_directory_path() / "kv-names-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    root_ = tmpl;
     fs::create_directories(root_ / "run");
     spit(c("MAX/AREA.DAT"), test::AreaDatBuilder()
                                 .addArea("UTIL", "C:\\FILES\\UTIL", kPrivNormal, 0, "", "Utilities")
@@ -88,10 +72,6 @@ class NamesE2e : public ::testing::Test {
     spit(c("KORVENTA.CFG"), kConfig);
   }
 
-  ~NamesE2e() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
 
   fs::path c(const std::string& rel) const { return root_ / "c" / rel; }
 
@@ -122,7 +102,8 @@ class NamesE2e : public ::testing::Test {
     return {};
   }
 
-  fs::path root_;
+  test::TempDir tmp_{"kv-names"};
+  const fs::path& root_ = tmp_.path();
 };
 
 // The control bytes a file may hold that are the program's own: line ends,

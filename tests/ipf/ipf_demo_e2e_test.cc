@@ -3,31 +3,22 @@
 // every file the IP2 list does (a compiler that ends a list early loses
 // files). Beside the demo's own lists, IPF lists in description-file order
 // cut into parts of two, newest first, and without privilege texts.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "support/ipf_structure.h"
 #include "support/process_runner.h"
+#include "support/temp_tree.h"
 
 namespace kv::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The file names a list shows as terms (IPF) or first cells (IP2).
 std::multiset<std::string> listedNames(const std::string& doc) {
@@ -44,14 +35,7 @@ std::multiset<std::string> listedNames(const std::string& doc) {
 class DemoIpf : public ::testing::Test {
  protected:
   DemoIpf() {
-    std::string tmpl = (fs::temp_directory_path() / "kv-ipf-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    root_ = tmpl;
     fs::create_directories(root_ / "lists");
-  }
-  ~DemoIpf() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   ProcessResult run(const std::vector<std::string>& argv, const fs::path& cwd) {
@@ -62,7 +46,8 @@ class DemoIpf : public ::testing::Test {
     return runProcess(p);
   }
 
-  fs::path root_;
+  test::TempDir tmp_{"kv-ipf"};
+  const fs::path& root_ = tmp_.path();
 };
 
 TEST_F(DemoIpf, EverySourceIsSoundAndListsEveryFile) {
