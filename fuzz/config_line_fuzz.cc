@@ -25,7 +25,7 @@ void parseOneLine(const uint8_t* data, size_t size) {
   const size_t before = std::strlen(line.data());
   const char* parameter = nullptr;
   const kv::config::Keyword k = kv::config::parseConfigLine(line.data(), parameter);
-  check(k <= kv::config::kKwUnknown);
+  check(k <= kv::config::kKwLast);
   if (k == kv::config::kKwComment) check(parameter == nullptr);
   if (parameter) {
     // The parameter lies inside the line and starts a word.

@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++chain;
     last = e;
     check(e->area != nullptr);
-    check(std::strlen(e->name) < sizeof e->name);
+    check(e->name.size() <= 255);  // a host name is at most 255 bytes
     if (!orphansKept) check(!e->isOrphan());
     if (!e->isOrphan()) check(e->description != nullptr);
     if (e->description) (void)std::strlen(e->description);

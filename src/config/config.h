@@ -53,6 +53,7 @@ enum Keyword : uint8_t {
   kKwHtmlFileList = 29,
   kKwJsonFileList = 30,
   kKwTextListCharset = 31,
+  kKwLast = kKwTextListCharset,  // the highest number parseConfigLine returns
 };
 
 // Size of one line piece, terminating zero included: a longer line is read
