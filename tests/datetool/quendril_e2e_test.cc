@@ -62,7 +62,7 @@ TEST_F(QuendrilE2e, NothingMatchingEndsWith2) {
     const char* err;
   };
   const Case cases[] = {
-      {{"/H"}, "No file matches /H\n"},  // the first argument is always the specification
+      {{"/H"}, "No file matches /H\n"},  // the first argument is always the file specification
       {{"*.ARJ", "/s"}, "No file matches *.ARJ\n"},
       {{"A.ZIP", "nothing/*.zip", "/q"}, "No file matches nothing/*.zip\n"},
   };
