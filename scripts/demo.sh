@@ -3,7 +3,7 @@
 # The lists end up in build/demo/lists.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-test-deps.sh   # the build and test packages when missing
+scripts/install-test-deps.sh --build   # the build packages when missing
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target korventa korventa16 quendril mkbbs
 

@@ -2,6 +2,7 @@
 # Installs the Debian packages that building and testing need, when missing.
 #
 #   scripts/install-test-deps.sh           the build and test packages
+#   scripts/install-test-deps.sh --build   only what building needs (the demo)
 #   KORVENTA_TEST_SAMBA=1 scripts/install-test-deps.sh
 #                                          also Samba, for the interoperability test
 #   scripts/install-test-deps.sh --check   only say what is missing
@@ -21,9 +22,12 @@ BUILD_PACKAGES=(
   cmake          # the build
   g++            # the build
   libarchive-dev # the build: descriptions from archives (DescFromArchive)
-  libgtest-dev   # the unit and end-to-end tests
-  strace         # holds two overlapping KORVENTA runs in step (that test is skipped without it)
-  rapidjson-dev      # the build: the JSON list's encoder (JsonFileList)
+  libgtest-dev   # the build (the tests are configured with it)
+  rapidjson-dev  # the build: the JSON list's encoder (JsonFileList)
+)
+# Only for the tests (left out with --build).
+TEST_PACKAGES=(
+  strace             # holds two overlapping KORVENTA runs in step (that test is skipped without it)
   chromium           # the web lists' browser check (skipped without it)
   python3-html5lib   # the web lists' HTML5 check (skipped without it)
   python3-jsonschema # the JSON list's schema check (skipped without it)
@@ -38,7 +42,12 @@ SAMBA_PACKAGES=(
 # ----------------------------------------------------------------------------
 
 check_only=0
-[ "${1:-}" = --check ] && check_only=1
+build_only=0
+case "${1:-}" in
+  --check) check_only=1 ;;
+  --build) build_only=1 ;;
+esac
+[ $build_only = 1 ] || BUILD_PACKAGES+=("${TEST_PACKAGES[@]}")
 
 # The packages of the given list that are not installed. Without dpkg (not a
 # Debian system) nothing can be checked: the build will tell what is missing.
