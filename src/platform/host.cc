@@ -375,19 +375,6 @@ int Host::findFiles(const std::string& os2Pattern, std::vector<FoundFile>& found
   return kRcOk;
 }
 
-int Host::createTextFile(const std::string& os2Path, std::unique_ptr<OutFile>& out) {
-  std::string path;
-  int rc = resolve(os2Path, path, true);
-  if (rc) return rc;
-  HostStat st;
-  if (fs_.stat(path, st) == kRcOk && st.type == HostStat::Type::Directory) return kRcAccessDenied;
-  std::unique_ptr<HostWriteFile> file;
-  rc = fs_.openWrite(path, file);
-  if (rc) return rc;
-  out = std::make_unique<OutFile>(std::move(file));
-  return kRcOk;
-}
-
 int Host::rename(const std::string& os2From, const std::string& os2To) {
   std::string from, to;
   int rc = resolve(os2From, from, false);

@@ -203,10 +203,6 @@ class Host {
   }
   bool dryRun() const { return dryRunReport_ != nullptr; }
 
-  // Creates (or truncates) a text file in place: every '\n' written becomes
-  // CR LF. The programs write through beginReplace instead.
-  // An existing file under another case keeps its spelling.
-  int createTextFile(const std::string& os2Path, std::unique_ptr<OutFile>& out);
   int rename(const std::string& os2From, const std::string& os2To);
   int remove(const std::string& os2Path);
   // True when the path names an existing regular file (or a link to one).

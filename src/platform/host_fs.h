@@ -95,9 +95,6 @@ class HostFs {
   // Opens an existing regular file for reading in pieces. This default reads
   // the whole file with readAll; a file system may read on demand.
   virtual int openRead(const std::string& path, std::unique_ptr<HostReadFile>& out);
-  // Creates or truncates a file for writing, in place. Program outputs never
-  // use it: they go through Host::beginReplace (replace.h).
-  virtual int openWrite(const std::string& path, std::unique_ptr<HostWriteFile>& out) = 0;
   // Creates a new file for writing, never through a symbolic link: fails
   // with kRcFileExists when anything (a link included) is at `path`. With
   // `like`, the file gets like's owner, group and permission bits, and

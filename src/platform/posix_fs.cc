@@ -290,16 +290,6 @@ int PosixFs::openRead(const std::string& path, std::unique_ptr<HostReadFile>& ou
   return kRcOk;
 }
 
-// Writes in place. No program output goes this way (lists and description
-// files are written through Host::beginReplace); it serves the host contract
-// tests, which lay out and write files through both file systems.
-int PosixFs::openWrite(const std::string& path, std::unique_ptr<HostWriteFile>& out) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return lastRc();
-  out = std::make_unique<PosixWriteFile>(fd, path);
-  return kRcOk;
-}
-
 int PosixFs::createNew(const std::string& path, const HostStat* like, int& ownerRc,
                        std::unique_ptr<HostWriteFile>& out) {
   ownerRc = kRcOk;

@@ -19,7 +19,6 @@ class PosixFs : public HostFs {
   // Opens without blocking (a FIFO swapped in after the scan is refused)
   // and reads with pread.
   int openRead(const std::string& path, std::unique_ptr<HostReadFile>& out) override;
-  int openWrite(const std::string& path, std::unique_ptr<HostWriteFile>& out) override;
   int createNew(const std::string& path, const HostStat* like, int& ownerRc,
                 std::unique_ptr<HostWriteFile>& out) override;
   int link(const std::string& from, const std::string& to) override;

@@ -147,7 +147,7 @@ TEST(BlockLetterBanner, RowsWithPrefixAndFontZero) {
   test::ListFixture f;
   auto banner = [&](int font) {
     std::unique_ptr<platform::OutFile> out;
-    EXPECT_EQ(f.host.createTextFile("B.TXT", out), 0);
+    EXPECT_EQ(f.fs.createText("/B.TXT", out), 0);
     ListSpec spec = defaultListSpec(kAll);
     spec.titleFont = static_cast<int16_t>(font);
     blockLetterBanner(*out, 8, ">", "i", spec, 437);

@@ -18,7 +18,7 @@ using test::ListFixture;
 // Runs `body` on a fresh output file and returns the bytes written.
 std::string written(ListFixture& f, const std::function<void(OutFile&)>& body) {
   std::unique_ptr<OutFile> out;
-  EXPECT_EQ(f.host.createTextFile("OUT.TXT", out), 0);
+  EXPECT_EQ(f.fs.createText("/OUT.TXT", out), 0);
   body(*out);
   EXPECT_EQ(out->close(), 0);
   return f.fs.file("/OUT.TXT");

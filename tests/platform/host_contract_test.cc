@@ -314,19 +314,19 @@ TEST_P(HostContract, SearchReportsFileInformation) {
 
 TEST_P(HostContract, CreateKeepsTheSpellingOfAnExistingFile) {
   tree->file("A/files.bbs", "old");
-  std::unique_ptr<OutFile> out;
-  ASSERT_EQ(host.createTextFile("D:\\A\\FILES.BBS", out), 0);
-  out->write("one\ntwo\n");
-  ASSERT_EQ(out->close(), 0);
+  std::unique_ptr<Replacement> r;
+  ASSERT_EQ(host.beginReplace("D:\\A\\FILES.BBS", {}, r), 0);
+  r->out().write("one\ntwo\n");
+  ASSERT_EQ(r->commit(), 0);
   EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"files.bbs"}));
   EXPECT_EQ(tree->content("A/files.bbs"), "one\r\ntwo\r\n");
 
-  ASSERT_EQ(host.createTextFile("D:\\A\\New.Lst", out), 0);
-  ASSERT_EQ(out->close(), 0);
+  ASSERT_EQ(host.beginReplace("D:\\A\\New.Lst", {}, r), 0);
+  ASSERT_EQ(r->commit(), 0);
   EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"New.Lst", "files.bbs"}));
-  EXPECT_EQ(host.createTextFile("D:\\NODIR\\X.LST", out), kRcPathNotFound);
+  EXPECT_EQ(host.beginReplace("D:\\NODIR\\X.LST", {}, r), kRcPathNotFound);
   tree->dir("A/SUB");
-  EXPECT_EQ(host.createTextFile("D:\\A\\sub", out), kRcAccessDenied);
+  EXPECT_EQ(host.beginReplace("D:\\A\\sub", {}, r), kRcAccessDenied);
 }
 
 TEST_P(HostContract, RenameReplacesTargetUnderItsSpelling) {

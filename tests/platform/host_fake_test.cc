@@ -17,7 +17,7 @@ TEST(HostFake, DiskFullWhileWritingIsReportedByClose) {
   HostFixture f;
   f.fs.failWrite("/c/OUT.LST", kRcDiskFull, 10);
   std::unique_ptr<OutFile> out;
-  ASSERT_EQ(f.host.createTextFile("C:\\OUT.LST", out), 0);
+  ASSERT_EQ(f.fs.createText("/c/OUT.LST", out), 0);
   for (int i = 0; i < 20000; ++i) out->write("line\n");
   EXPECT_EQ(out->close(), kRcDiskFull);
   EXPECT_EQ(f.fs.file("/c/OUT.LST"), "line\r\nline");
@@ -31,11 +31,11 @@ TEST(HostFake, FailuresOfTheFileSystemPassThrough) {
   f.fs.failRename("/c/A.TXT", kRcAccessDenied);
   f.fs.failClose("/c/B.LST", kRcDiskFull);
   std::unique_ptr<OutFile> out;
-  EXPECT_EQ(f.host.createTextFile("C:\\OUT.LST", out), kRcAccessDenied);
+  EXPECT_EQ(f.fs.createText("/c/OUT.LST", out), kRcAccessDenied);
   std::string data;
   EXPECT_EQ(f.host.readFile("C:\\A.TXT", data), kRcSharingViolation);
   EXPECT_EQ(f.host.rename("C:\\A.TXT", "C:\\B.TXT"), kRcAccessDenied);
-  ASSERT_EQ(f.host.createTextFile("C:\\B.LST", out), 0);
+  ASSERT_EQ(f.fs.createText("/c/B.LST", out), 0);
   out->write("x\n");
   EXPECT_EQ(out->close(), kRcDiskFull);
 }
@@ -126,7 +126,7 @@ TEST(HostFixture, TakesEnvironmentAndClock) {
   f.setNow(2000);
   EXPECT_EQ(f.host.now(), 2000);
   std::unique_ptr<OutFile> out;
-  ASSERT_EQ(f.host.createTextFile("D:\\NEW.TXT", out), 0);
+  ASSERT_EQ(f.fs.createText("/bbs/d/NEW.TXT", out), 0);
   out->close();
   EXPECT_EQ(f.fs.node("/bbs/d/NEW.TXT")->mtime, 2000);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/replace.h"
 #include "support/host_fixture.h"
 
 namespace kv::platform {
@@ -155,10 +156,10 @@ TEST(HostNames, NamesBuiltByTheProgramsFindTheHostFiles) {
 
 TEST(HostNames, NewFilesGetUtf8Names) {
   NamesFixture f;
-  std::unique_ptr<OutFile> out;
-  ASSERT_EQ(f.host.createTextFile("C:\\F\\NEW\x82.TXT", out), 0);
-  out->write("x\n");
-  ASSERT_EQ(out->close(), 0);
+  std::unique_ptr<Replacement> r;
+  ASSERT_EQ(f.host.beginReplace("C:\\F\\NEW\x82.TXT", {}, r), 0);
+  r->out().write("x\n");
+  ASSERT_EQ(r->commit(), 0);
   EXPECT_TRUE(f.fs.has("/c/F/NEW\xC3\xA9.TXT"));
   ASSERT_EQ(f.host.rename("C:\\F\\NEW\x82.TXT", "C:\\F\\\x9A.TXT"), 0);  // Ü
   EXPECT_TRUE(f.fs.has("/c/F/\xC3\x9C.TXT"));
@@ -173,9 +174,9 @@ TEST(HostNames, BytesModeTurnsTheConversionOff) {
   EXPECT_FALSE(found[3].lossy);
   EXPECT_EQ(f.read("C:\\F\\OLD\x82.ZIP"), "bytes");
   EXPECT_EQ(f.read("C:\\F\\CAF\x82.ZIP"), "rc=2");
-  std::unique_ptr<OutFile> out;
-  ASSERT_EQ(f.host.createTextFile("C:\\F\\NEW\x82.TXT", out), 0);
-  ASSERT_EQ(out->close(), 0);
+  std::unique_ptr<Replacement> r;
+  ASSERT_EQ(f.host.beginReplace("C:\\F\\NEW\x82.TXT", {}, r), 0);
+  ASSERT_EQ(r->commit(), 0);
   EXPECT_TRUE(f.fs.has("/c/F/NEW\x82.TXT"));
 }
 

@@ -468,6 +468,13 @@ int FakeFs::readAll(const std::string& path, std::string& data) {
   return kRcOk;
 }
 
+int FakeFs::createText(const std::string& path, std::unique_ptr<platform::OutFile>& out) {
+  std::unique_ptr<platform::HostWriteFile> file;
+  if (int rc = openWrite(path, file)) return rc;
+  out = std::make_unique<platform::OutFile>(std::move(file));
+  return platform::kRcOk;
+}
+
 int FakeFs::openWrite(const std::string& path, std::unique_ptr<platform::HostWriteFile>& out) {
   if (int rc = step()) return rc;
   if (int rc = injected(Op::OpenWrite, path)) return rc;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/host_fs.h"
+#include "platform/out_file.h"
 
 namespace kv::test {
 
@@ -127,12 +128,18 @@ class FakeFs : public platform::HostFs {
   int syncDir(const std::string& dir) override;
   int listDir(const std::string& dir, std::vector<std::string>& names) override;
   int readAll(const std::string& path, std::string& data) override;
-  int openWrite(const std::string& path, std::unique_ptr<platform::HostWriteFile>& out) override;
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
   int getXattr(const std::string& path, const std::string& name, std::string& value) override;
   int setXattr(const std::string& path, const std::string& name, const std::string& value) override;
   int lockExclusive(const std::string& path, std::unique_ptr<platform::HostLock>& out) override;
+
+  // Test fixtures only: creates or truncates `path` in place (the programs
+  // replace files through Host::beginReplace). Failures injected for
+  // OpenWrite, writes and close apply.
+  int openWrite(const std::string& path, std::unique_ptr<platform::HostWriteFile>& out);
+  // The same as a text file: every '\n' written becomes CR LF.
+  int createText(const std::string& path, std::unique_ptr<platform::OutFile>& out);
   int lockFile(const std::string& path, std::unique_ptr<platform::HostLock>& out) override;
 
   // Absolute, without "." / ".." / doubled or trailing separators.
