@@ -31,6 +31,7 @@ TEST_PACKAGES=(
   chromium           # the web lists' browser check (skipped without it)
   python3-html5lib   # the web lists' HTML5 check (skipped without it)
   python3-jsonschema # the JSON list's schema check (skipped without it)
+  clang-format       # the formatting check, scripts/format.sh --check (skipped without it)
 )
 # Only with KORVENTA_TEST_SAMBA=1 (set by .ci/run): QUENDRIL's test against a
 # real Samba server. Installing the samba package also enables and starts
