@@ -34,7 +34,8 @@ void checkWholeNames(const std::string& a, const std::string& b) {
   const int ab = names::compareWithPattern(a.c_str(), b.c_str());
   const int ba = names::compareWithPattern(b.c_str(), a.c_str());
   (void)names::excludedBy(a.c_str(), b.c_str());
-  const bool plain = a.find_first_of("*? ") == std::string::npos && b.find_first_of("*? ") == std::string::npos;
+  const bool plain =
+      a.find_first_of("*? ") == std::string::npos && b.find_first_of("*? ") == std::string::npos;
   if (!plain) return;
   check(sign(ab) == -sign(ba));
   check(names::compareWithPattern(a.c_str(), a.c_str()) == 0);
@@ -53,7 +54,8 @@ void checkHostName(const std::string& name) {
     const platform::NameForm form = platform::hostNameToCodePage(name, cp, out);
     check(out.size() <= name.size());
     if (form == platform::NameForm::kBytes) check(out == name);
-    if (form == platform::NameForm::kConverted) check(platform::codePageTextToUtf8(out, cp) == name);
+    if (form == platform::NameForm::kConverted)
+      check(platform::codePageTextToUtf8(out, cp) == name);
     if (form == platform::NameForm::kLossy) check(out.find('?') != std::string::npos);
     std::string back;
     check(platform::hostNameToCodePage(platform::codePageTextToUtf8(name, cp), cp, back) ==

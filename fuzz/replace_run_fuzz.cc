@@ -52,9 +52,12 @@ std::vector<std::string> split(const std::string& s, size_t parts) {
   return out;
 }
 
-bool isTemporary(const std::string& path) { return path.find("/.") != std::string::npos && path.find(".~kv") != std::string::npos; }
+bool isTemporary(const std::string& path) {
+  return path.find("/.") != std::string::npos && path.find(".~kv") != std::string::npos;
+}
 
-int runOnce(kv::test::FakeFs& fs, kv::platform::FixedClock& clock, const kv::platform::Environment& env) {
+int runOnce(kv::test::FakeFs& fs, kv::platform::FixedClock& clock,
+            const kv::platform::Environment& env) {
   kv::platform::StringConsole out, err;
   kv::platform::Host host(fs, clock, env, err);
   kv::RunContext ctx(host, out, err);
@@ -95,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (dir != i) continue;
     const std::string d = "/c/FILES/D" + std::to_string(i) + "/";
     for (int k = 0; k < 5; ++k)
-      if ((bbs[i].size() + k) % 3 != 0) fs.addFile(d + kNames[k], std::string(100 * (k + 1), 'x'), t);
+      if ((bbs[i].size() + k) % 3 != 0)
+        fs.addFile(d + kNames[k], std::string(100 * (k + 1), 'x'), t);
     if (!(i == 1 && (tree & 0x08))) fs.addFile(d + "FILES.BBS", bbs[i], t);
   }
   if (tree & 0x10) fs.addFile("/c/FILES/D0/FILES.BAK", "an older backup\r\n", t);
@@ -104,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (tree & 0x80) fs.setNoHardLinks(true);
   fs.addFile("/run/ALL.A~N", "the previous list\r\n", t);
   fs.addFile("/c/AREA.DAT", dat.bytes(), t);
-  fs.addFile("/c/KORVENTA.CFG", "AreaDat C:\\AREA.DAT\nAllFileList Normal/* ALL\nFilFilePath Normal/*\n", t);
+  fs.addFile("/c/KORVENTA.CFG",
+             "AreaDat C:\\AREA.DAT\nAllFileList Normal/* ALL\nFilFilePath Normal/*\n", t);
 
   std::map<std::string, std::string> before;
   for (const std::string& p : fs.allFiles()) before[p] = fs.file(p);
@@ -137,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   check(fs.has("/run/ALL.A~N"));
   // Without a disturbance and without a reason to refuse, all is written.
-  const bool refusable = (tree & 0x04 && areas >= 3) || (tree & 0x08 && areas >= 2) || (tree & 0x40);
+  const bool refusable =
+      (tree & 0x04 && areas >= 3) || (tree & 0x08 && areas >= 2) || (tree & 0x40);
   if (failure == 0 && !refusable) check(code == 0);
 
   // The next ordinary run tidies up beside every file it replaces.

@@ -40,9 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(html.find_first_of("<>\"'") == std::string::npos);
   for (size_t at = html.find('&'); at != std::string::npos; at = html.find('&', at + 1)) {
     const std::string_view rest = std::string_view(html).substr(at);
-    check(rest.rfind("&amp;", 0) == 0 || rest.rfind("&lt;", 0) == 0 ||
-          rest.rfind("&gt;", 0) == 0 || rest.rfind("&quot;", 0) == 0 ||
-          rest.rfind("&#39;", 0) == 0);
+    check(rest.rfind("&amp;", 0) == 0 || rest.rfind("&lt;", 0) == 0 || rest.rfind("&gt;", 0) == 0 ||
+          rest.rfind("&quot;", 0) == 0 || rest.rfind("&#39;", 0) == 0);
   }
   for (char c : html) check(static_cast<unsigned char>(c) >= 0x20 || (keepLineEnds && c == '\n'));
 

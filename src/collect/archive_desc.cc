@@ -25,10 +25,10 @@ constexpr size_t kReadPiece = 16 * 1024;
 // (every file would be an "archive").
 using FormatSupport = int (*)(struct archive*);
 constexpr FormatSupport kFormats[] = {
-    archive_read_support_format_zip,   archive_read_support_format_7zip,
-    archive_read_support_format_rar,   archive_read_support_format_rar5,
-    archive_read_support_format_lha,   archive_read_support_format_cab,
-    archive_read_support_format_tar,   archive_read_support_format_iso9660,
+    archive_read_support_format_zip, archive_read_support_format_7zip,
+    archive_read_support_format_rar, archive_read_support_format_rar5,
+    archive_read_support_format_lha, archive_read_support_format_cab,
+    archive_read_support_format_tar, archive_read_support_format_iso9660,
 };
 
 // The compressions around a tar archive. A filter that this build of the
@@ -142,17 +142,22 @@ uint32_t le32(std::string_view d, size_t at) {
 // always go to the library; this spares it the small text files and the like.
 bool mayBeArchive(std::string_view d) {
   static constexpr std::string_view kMagics[] = {
-      "PK",                        // ZIP
-      "7z\xBC\xAF\x27\x1C",        // 7-Zip
-      "Rar!\x1A\x07",              // RAR, RAR5
-      "MSCF",                      // CAB
-      "MZ",    "\x7F" "ELF",        // self-extracting programs
-      "\x1F\x8B", "\x1F\x9D",      // gzip, compress
-      "BZh",                       // bzip2
-      "\xFD" "7zXZ",               // xz
-      "LZIP",                      // lzip
-      "\x28\xB5\x2F\xFD",          // zstd
-      "\x04\x22\x4D\x18", "\x02\x21\x4C\x18",  // lz4
+      "PK",                  // ZIP
+      "7z\xBC\xAF\x27\x1C",  // 7-Zip
+      "Rar!\x1A\x07",        // RAR, RAR5
+      "MSCF",                // CAB
+      "MZ",
+      "\x7F"
+      "ELF",  // self-extracting programs
+      "\x1F\x8B",
+      "\x1F\x9D",  // gzip, compress
+      "BZh",       // bzip2
+      "\xFD"
+      "7zXZ",              // xz
+      "LZIP",              // lzip
+      "\x28\xB5\x2F\xFD",  // zstd
+      "\x04\x22\x4D\x18",
+      "\x02\x21\x4C\x18",  // lz4
   };
   for (std::string_view magic : kMagics)
     if (startsWith(d, 0, magic)) return true;
@@ -347,7 +352,9 @@ ArchiveMember MemberSearch::run() {
 
 constexpr unsigned char kEsc = 0x1b;
 
-bool inRange(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
+bool inRange(unsigned char c, unsigned char low, unsigned char high) {
+  return c >= low && c <= high;
+}
 
 // Length of the escape sequence at raw[i] (raw[i] is ESC): a control
 // sequence ESC [ with parameter and intermediate bytes and a final byte, or
@@ -405,7 +412,8 @@ void splitLongLines(std::vector<std::string>& lines) {
 
 }  // namespace
 
-ArchiveMember readArchiveMember(platform::HostReadFile& file, const std::vector<std::string>& wanted,
+ArchiveMember readArchiveMember(platform::HostReadFile& file,
+                                const std::vector<std::string>& wanted,
                                 const ArchiveLimits& limits) {
   const uint64_t size = file.size();
   if (size <= kQuickLook) {
@@ -474,7 +482,8 @@ std::vector<std::string> cleanDescriptionText(std::string_view raw) {
       used += blank + lines[n].size();
       continue;
     }
-    const size_t room = kArchiveDescriptionText > used + blank ? kArchiveDescriptionText - used - blank : 0;
+    const size_t room =
+        kArchiveDescriptionText > used + blank ? kArchiveDescriptionText - used - blank : 0;
     lines[n].resize(room);
     trimLine(lines[n]);
     lines.resize(lines[n].empty() ? n : n + 1);
@@ -513,7 +522,8 @@ int32_t describeFromArchives(RunContext& ctx, const DirectoryRegion& region) {
     const std::string path = std::string(e->area->downloadPath) + e->name.c_str();
     std::unique_ptr<platform::HostReadFile> file;
     ArchiveMember member;
-    const int rc = dirRc != platform::kRcOk ? dirRc : ctx.host.openReadIn(hostDir, e->name.c_str(), file);
+    const int rc =
+        dirRc != platform::kRcOk ? dirRc : ctx.host.openReadIn(hostDir, e->name.c_str(), file);
     if (rc != platform::kRcOk) {
       member.status = ArchiveMember::Status::kFailed;
       member.reason = "cannot open, rc=" + std::to_string(rc);
@@ -522,8 +532,8 @@ int32_t describeFromArchives(RunContext& ctx, const DirectoryRegion& region) {
     }
     if (member.status == ArchiveMember::Status::kFailed) {
       if (ctx.settings.verbose())
-        ctx.out.printf("\tNo description read from %s: %s\n", names::shownInMessage(path.c_str()).c_str(),
-                       member.reason.c_str());
+        ctx.out.printf("\tNo description read from %s: %s\n",
+                       names::shownInMessage(path.c_str()).c_str(), member.reason.c_str());
       continue;
     }
     if (member.status != ArchiveMember::Status::kFound) continue;

@@ -121,10 +121,10 @@ uint32_t collectFiles(RunContext& ctx) {
     ctx.host.beep(880, 50);
     ctx.host.beep(440, 50);
     ctx.host.beep(880, 50);
-    ctx.err.printf("%s internal error in data collection phase:\n"
-                   "\tentry-count (%lu) not equal chainsize (%lu)\n",
-                   kProgramName, static_cast<unsigned long>(total),
-                   static_cast<unsigned long>(chainSize));
+    ctx.err.printf(
+        "%s internal error in data collection phase:\n"
+        "\tentry-count (%lu) not equal chainsize (%lu)\n",
+        kProgramName, static_cast<unsigned long>(total), static_cast<unsigned long>(chainSize));
     endRun(kExitInternalError);
   }
   s.entryCount = static_cast<uint32_t>(total);

@@ -20,11 +20,11 @@ namespace {
 // gathering with 2032; a longer line arrives in pieces.
 constexpr size_t kMainBuffer = 2048;
 constexpr size_t kDescriptionBuffer = 2032;
-constexpr size_t kFirstLineText = 2030;      // description text of the file line
-constexpr size_t kDescriptionText = 2031;    // with continuation lines
-constexpr size_t kCommentText = 2031;        // a kept comment line
-constexpr size_t kNameWord = 255;            // the name buffer: the longest host name
-constexpr uint16_t kFirstFileLine = 8;       // the counter at a file line is at least this
+constexpr size_t kFirstLineText = 2030;    // description text of the file line
+constexpr size_t kDescriptionText = 2031;  // with continuation lines
+constexpr size_t kCommentText = 2031;      // a kept comment line
+constexpr size_t kNameWord = 255;          // the name buffer: the longest host name
+constexpr uint16_t kFirstFileLine = 8;     // the counter at a file line is at least this
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -87,14 +87,17 @@ struct NameWord {
   // of the host, and its first kNameWord characters are kept.
   std::string full;
   size_t directoryLength = 0;
-  std::string fileName;   // the whole name after the directory part
+  std::string fileName;  // the whole name after the directory part
 };
 
 // Everything one description file changes, and the reading state.
 class Reader {
  public:
   Reader(RunContext& ctx, AreaEntry& area, DirectoryRegion& region, std::string data)
-      : ctx_(ctx), area_(area), region_(region), stream_(std::move(data)),
+      : ctx_(ctx),
+        area_(area),
+        region_(region),
+        stream_(std::move(data)),
         current_(area.privilege) {}
 
   int32_t run();
@@ -131,8 +134,8 @@ class Reader {
   std::vector<std::pair<FileEntry*, size_t>> comments_;
   const char* lastDirectory_ = nullptr;
   std::vector<FileEntry*> newEntries_;  // what merge() returns, reused per line
-  NameWord word_;                        // the current file line's name word
-  bool sawGeneratedLine_ = false;        // a header line of a rewritten file was read
+  NameWord word_;                       // the current file line's name word
+  bool sawGeneratedLine_ = false;       // a header line of a rewritten file was read
 };
 
 bool Reader::readLine(size_t buffer) {
@@ -296,7 +299,8 @@ FileEntry* Reader::newEntry(const char* description, uint8_t flags) {
 // both have the 8.3 form, else the whole names.
 int Reader::comparePattern(size_t i, const char* name, bool pattern83, const Cells& cells) const {
   if (pattern83 && searchFits83_[i])
-    return names::compare83(search_[i]->name, name, matchCells(searchCells_[i], cells), patternWild_);
+    return names::compare83(search_[i]->name, name, matchCells(searchCells_[i], cells),
+                            patternWild_);
   return names::compareWithPattern(search_[i]->name, name);
 }
 
@@ -304,7 +308,7 @@ int Reader::comparePattern(size_t i, const char* name, bool pattern83, const Cel
 // the entry found. Returns the entries to append: an offline entry, or the
 // copies made for entries that another area already described.
 const std::vector<FileEntry*>& Reader::merge(const char* name, const char* description,
-                                              uint8_t flags) {
+                                             uint8_t flags) {
   std::vector<FileEntry*>& copies = newEntries_;
   copies.clear();
   const long n = static_cast<long>(search_.size());
@@ -325,7 +329,8 @@ const std::vector<FileEntry*>& Reader::merge(const char* name, const char* descr
   }
   if (n == 0 || found != 0) {
     if (ctx_.settings.verbose())
-      ctx_.out.printf(" \t%s  %s\n", ctx_.settings.offlineDesc, names::shownInMessage(name).c_str());
+      ctx_.out.printf(" \t%s  %s\n", ctx_.settings.offlineDesc,
+                      names::shownInMessage(name).c_str());
     FileEntry* offline = newEntry(description, flags);
     try {
       ctx_.collection.setName(*offline, name);

@@ -46,8 +46,8 @@ enum Keyword : uint8_t {
   kKwAvaStrip = 23,
   kKwNonDupExt = 24,
   kKwFileExclude = 25,
-  kKwAreagroup = 26,  // known word without a meaning: reported as unknown
-  kKwUnknown = 27,    // unknown keyword or missing parameter
+  kKwAreagroup = 26,        // known word without a meaning: reported as unknown
+  kKwUnknown = 27,          // unknown keyword or missing parameter
   kKwDescFromArchive = 28,  // stands alone too: the parameter may be missing
   // Keywords beyond the original table.
   kKwHtmlFileList = 29,

@@ -106,8 +106,7 @@ FileInfo changeFile(Host& host, Console& out, const std::string& path, const Fil
                     bool& changed) {
   changed = false;
   std::unique_ptr<platform::HostLock> lock;
-  int rc = path.size() > kMaxPathLength ? platform::kRcNameTooLong
-                                        : host.lockExclusive(path, lock);
+  int rc = path.size() > kMaxPathLength ? platform::kRcNameTooLong : host.lockExclusive(path, lock);
   if (rc != platform::kRcOk) {
     out.printf("DosOpen for %s failed: rc=%u\n", path.c_str(), static_cast<unsigned>(rc));
   }
@@ -220,11 +219,10 @@ std::string fileLine(const std::string& name, const FileInfo& info, const Countr
     head += "\n" + std::string(kNameWidth, ' ');
   else
     head.resize(kNameWidth, ' ');
-  return head +
-         "  C:" + dateText(info.creationDate, country) + " " + timeText(info.creationTime, country) +
-         "  A:" + dateText(info.accessDate, country) + " " + timeText(info.accessTime, country) +
-         "  W:" + dateText(info.writeDate, country) + " " + timeText(info.writeTime, country) +
-         "\n";
+  return head + "  C:" + dateText(info.creationDate, country) + " " +
+         timeText(info.creationTime, country) + "  A:" + dateText(info.accessDate, country) + " " +
+         timeText(info.accessTime, country) + "  W:" + dateText(info.writeDate, country) + " " +
+         timeText(info.writeTime, country) + "\n";
 }
 
 int runQuendril(Host& host, Console& out, Console& err, int argc, const char* const* argv) {

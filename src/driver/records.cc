@@ -6,8 +6,8 @@ namespace kv {
 namespace {
 
 constexpr const char* kPrivilegeNames[] = {
-    "Twit",  "#",     "Disgrace", "Limited", "Normal",    "Worthy", "Privil",
-    "Favored", "Extra", "Clerk",  "AsstSysop", "$",     "Sysop",  "Hidden",
+    "Twit",    "#",     "Disgrace", "Limited",   "Normal", "Worthy", "Privil",
+    "Favored", "Extra", "Clerk",    "AsstSysop", "$",      "Sysop",  "Hidden",
 };
 
 struct KindDefault {

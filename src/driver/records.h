@@ -33,8 +33,8 @@ inline constexpr const char* kAuthorTown = "native Linux edition";
 inline constexpr const char* kAuthorPhone = "  Support: see the manual";
 inline constexpr const char* kAuthorNetAddress = "korventa@example.org ";
 inline constexpr const char* kProductDescription = "file lists and FILES.BBS keeper";
-inline constexpr const char* kRightsLabel = "  Copyright   ";   // 14 columns
-inline constexpr const char* kTermsLabel = "   Shareable   ";   // 15 columns
+inline constexpr const char* kRightsLabel = "  Copyright   ";  // 14 columns
+inline constexpr const char* kTermsLabel = "   Shareable   ";  // 15 columns
 inline constexpr const char* kBbsName = "MAXIMUS CBCS";
 
 // ---------------------------------------------------------------- privileges

@@ -73,8 +73,8 @@ struct RunContext {
   RunSettings settings;
   int64_t startTime = 0;
 
-  std::vector<AreaEntry> areas;   // the area table
-  uint16_t areaNameWidth = 0;     // length of the longest area name
+  std::vector<AreaEntry> areas;  // the area table
+  uint16_t areaNameWidth = 0;    // length of the longest area name
   Collection collection;
   std::vector<FileEntry*> entries;  // the pointer array shared by the writers
   // Files whose names a rewritten description file cannot hold, by path,

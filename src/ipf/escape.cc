@@ -19,9 +19,15 @@ std::string escapeIpf(const std::string& text) {
     i = j;
     if (i == limit) continue;  // the end of the text, or the cut
     switch (text[i++]) {
-      case ':': out += "&colon."; break;
-      case '&': out += "&amp."; break;
-      default: out += "&rbl."; break;
+      case ':':
+        out += "&colon.";
+        break;
+      case '&':
+        out += "&amp.";
+        break;
+      default:
+        out += "&rbl.";
+        break;
     }
   }
   return out;

@@ -46,7 +46,11 @@ const char* entryText(const RunContext& ctx, const FileEntry& e, std::string& st
 class IpfDocument {
  public:
   IpfDocument(RunContext& ctx, const ListSpec& spec, Form form, OutFile& out)
-      : ctx_(ctx), spec_(spec), form_(form), out_(out), clock_(lists::selectionClock(ctx)),
+      : ctx_(ctx),
+        spec_(spec),
+        form_(form),
+        out_(out),
+        clock_(lists::selectionClock(ctx)),
         size_(partSize(spec)) {}
 
   // Counts, per area name, the entries the walk will handle: admitted by the
@@ -162,7 +166,8 @@ class IpfDocument {
 
   void writeDefinitionEntry(const FileEntry& e, size_t position) {
     const unsigned long pos = static_cast<unsigned long>(position);
-    out_.printf(":dt.:link refid=F$%lu reftype=fn.%-s:elink.", pos, escapeIpf(names::shownInList(e.name)).c_str());
+    out_.printf(":dt.:link refid=F$%lu reftype=fn.%-s:elink.", pos,
+                escapeIpf(names::shownInList(e.name)).c_str());
     const char mark = lists::newMark(e, clock_);
     if (mark != ' ') out_.printf(":hp8.%c:ehp8.", mark);
     out_.printf("\n:dd.");
@@ -170,8 +175,8 @@ class IpfDocument {
     while (*d == ' ') ++d;
     if (*d != '\0' && *d != '\r' && *d != '\n')
       out_.printf(e.size == 0 ? ":hp1.%s:ehp1.\n" : "%s\n", escapeIpf(d).c_str());
-    footnotes_ += ":fn id=F$" + std::to_string(pos) + "." + lists::sizeDateColumn(ctx_, e) +
-                  ":efn.\n";
+    footnotes_ +=
+        ":fn id=F$" + std::to_string(pos) + "." + lists::sizeDateColumn(ctx_, e) + ":efn.\n";
   }
 
   void writeTableEntry(const FileEntry& e) {
@@ -200,9 +205,9 @@ class IpfDocument {
   std::map<std::string, uint32_t> handled_;
 
   const AreaEntry* current_ = nullptr;
-  uint32_t n_ = 0;    // entries handled in the current area
-  int p_ = 0;         // current part
-  int parts_ = 1;     // parts announced for the current area
+  uint32_t n_ = 0;  // entries handled in the current area
+  int p_ = 0;       // current part
+  int parts_ = 1;   // parts announced for the current area
   uint32_t written_ = 0;
   bool listOpen_ = false;
   std::string footnotes_;  // footnotes of the current page, written where it ends

@@ -15,7 +15,7 @@ constexpr const char* kRed = ":color fc=red.";
 constexpr const char* kDefault = ":color fc=default.";
 constexpr int kOverviewLetters = 8;     // "Overview" as a banner
 constexpr int kAreaBannerLetters = 20;  // an area name as a banner
-constexpr int kBesideLetters = 3;   // short area names beside the information
+constexpr int kBesideLetters = 3;       // short area names beside the information
 constexpr int kBesideRows = 4;
 constexpr size_t kContinueWidth = 45;
 
@@ -42,7 +42,8 @@ void writeNewest(RunContext& ctx, OutFile& out, const AreaEntry& area) {
   out.printf(" :hp2.Newest:");
   out.printf(" %s", escapeIpf(names::shownInList(newest->name)).c_str());
   out.printf(" %s", escapeIpf(lists::dateText(country, newest->writeDate)).c_str());
-  out.printf(" (avail: %s):ehp2.\n", escapeIpf(lists::dateText(country, newest->arrivalDate)).c_str());
+  out.printf(" (avail: %s):ehp2.\n",
+             escapeIpf(lists::dateText(country, newest->arrivalDate)).c_str());
 }
 
 // Short area names: four rows of block letters in red at the left of the
@@ -85,8 +86,8 @@ void writeBannerLayout(RunContext& ctx, OutFile& out, const AreaEntry& area, con
 
 void writeContinueLink(OutFile& out, const AreaEntry& area) {
   const std::string desc = escapeIpf(area.description);
-  out.printf(":p.Continue with filearea:link reftype=hd refid=A$%.8s. %s :elink.&colon. ", area.name,
-             area.name);
+  out.printf(":p.Continue with filearea:link reftype=hd refid=A$%.8s. %s :elink.&colon. ",
+             area.name, area.name);
   out.printf("%-45s\n", cutEscaped(desc, kContinueWidth).c_str());
 }
 
@@ -119,8 +120,8 @@ void writeOverviewPage(RunContext& ctx, OutFile& out, const ListSpec& spec,
              escapeIpf(s.runTimeText).c_str());
   if (spec.noPrivilegeInfo != 'X')
     out.printf("%s%s\n", "Maximum privilege shown: ", privilegeName(spec.privilege));
-  out.printf("%s%s\n:hp2.\n%-8s %-35s %5s %8s\n", ":elines.\n", ":cgraphic.", "Area",
-             "Description", "Files", "Bytes");
+  out.printf("%s%s\n:hp2.\n%-8s %-35s %5s %8s\n", ":elines.\n", ":cgraphic.", "Area", "Description",
+             "Files", "Bytes");
   lists::ruleLine(out, lists::kSingleRule, {44, 5, 9});
 
   for (const AreaEntry& a : areas) {
@@ -136,8 +137,8 @@ void writeOverviewPage(RunContext& ctx, OutFile& out, const ListSpec& spec,
   }
 
   lists::ruleLine(out, lists::kSingleRule, {44, 5, 9});
-  out.printf("%44s %5lu %8lluK\n:ehp2.\n%s\n", "Total:",
-             static_cast<unsigned long>(sorting::sumAreaFiles(ctx.areas)),
+  out.printf("%44s %5lu %8lluK\n:ehp2.\n%s\n",
+             "Total:", static_cast<unsigned long>(sorting::sumAreaFiles(ctx.areas)),
              overviewKilobytes(sorting::sumAreaBytes(ctx.areas)), ":ecgraphic.");
 }
 

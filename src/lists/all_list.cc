@@ -35,7 +35,10 @@ ull roundedKilobytes(uint64_t bytes) { return (static_cast<ull>(bytes) + 512) / 
 class AllListWriter {
  public:
   AllListWriter(RunContext& ctx, ListSpec& spec)
-      : ctx_(ctx), spec_(spec), frame_(ctx, spec), clock_(selectionClock(ctx)),
+      : ctx_(ctx),
+        spec_(spec),
+        frame_(ctx, spec),
+        clock_(selectionClock(ctx)),
         codePage_(ctx.settings.countryInfo.codePage) {}
 
   void run();
@@ -62,9 +65,8 @@ void AllListWriter::run() {
   if (!frame_.open()) return;
   frame_.announceSort();
   const uint32_t selected = selectAndSort();
-  const uint32_t fileCount =
-      sorting::countingPass(ctx_.areas, ctx_.entries.data(),
-                            static_cast<uint32_t>(ctx_.entries.size()), spec_, clock_);
+  const uint32_t fileCount = sorting::countingPass(
+      ctx_.areas, ctx_.entries.data(), static_cast<uint32_t>(ctx_.entries.size()), spec_, clock_);
   frame_.announceWriting();
   heading(fileCount);
   entries(selected);
@@ -108,8 +110,8 @@ void AllListWriter::heading(uint32_t fileCount) {
   }
   if (spec_.noPrivilegeInfo != 'X')
     out().printf("%19s%s%s\n", "", "Maximum privilege shown: ", privilegeName(spec_.privilege));
-  out().printf("%19s%s %c%s, %c%s\n", "", "Date flag: new on this system since:", '*',
-               " = 1 week", '+', " = 1 month");
+  out().printf("%19s%s %c%s, %c%s\n", "", "Date flag: new on this system since:", '*', " = 1 week",
+               '+', " = 1 month");
 }
 
 void AllListWriter::entries(uint32_t selected) {
@@ -181,8 +183,8 @@ void AllListWriter::areaHeader(const AreaEntry& area) {
     const char bar = static_cast<char>(kDoubleBar);
     auto row = [&](int n) { return blockLetterRow(area.name, 3, spec_.titleFont, n, codePage_); };
     out().printf("%s %c %-.60s\n", row(0).c_str(), bar, area.description);
-    out().printf("%s %c Available: %llu files (%llu %cB)\n", row(1).c_str(), bar, files,
-                 size.value, size.unit);
+    out().printf("%s %c Available: %llu files (%llu %cB)\n", row(1).c_str(), bar, files, size.value,
+                 size.unit);
     out().printf("%s %c", row(2).c_str(), bar);
     privilegePart(area);
     out().put('\n');
@@ -200,8 +202,7 @@ void AllListWriter::summary() {
   try {
     areas = ctx_.areas;  // the summary's private copy, sorted by the area order
   } catch (const std::bad_alloc&) {
-    if (!ctx_.settings.quiet())
-      ctx_.err.printf("Not enough memory for summary report, skipped.\n");
+    if (!ctx_.settings.quiet()) ctx_.err.printf("Not enough memory for summary report, skipped.\n");
     return;
   }
   sorting::sortAreasByAreaOrder(ctx_.settings, areas);

@@ -6,10 +6,17 @@ namespace {
 bool orderFor(char sortOrder, sorting::FileOrder& order) {
   switch (sortOrder) {
     case 'A':
-    case 'G': order = sorting::FileOrder::kAreaThenName; return true;
-    case 'D': order = sorting::FileOrder::kAreaThenNewest; return true;
-    case 'K': order = sorting::FileOrder::kAreaThenSequence; return true;
-    default: return false;  // the order of the window stays
+    case 'G':
+      order = sorting::FileOrder::kAreaThenName;
+      return true;
+    case 'D':
+      order = sorting::FileOrder::kAreaThenNewest;
+      return true;
+    case 'K':
+      order = sorting::FileOrder::kAreaThenSequence;
+      return true;
+    default:
+      return false;  // the order of the window stays
   }
 }
 

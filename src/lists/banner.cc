@@ -42,8 +42,7 @@ int fontRows(int font) {
   return fontOrFallback(font).rowCount;
 }
 
-std::string blockLetterRow(const std::string& text, int maxChars, int font, int row,
-                           int codePage) {
+std::string blockLetterRow(const std::string& text, int maxChars, int font, int row, int codePage) {
   const bool inverse = font == 4;
   const Font& f = fontOrFallback(font);
   if (row < 0 || row > 4) row = 0;

@@ -68,12 +68,12 @@ void writeHeading(RunContext& ctx, OutFile& out, const ListSpec& spec,
                   const detail::NewestWindow& w) {
   const char* stamp = ctx.refreshTimeText();
   const detail::ShownSize total = detail::headingTotal(sorting::sumAreaBytes(ctx.areas), false);
-  out.printf("\n\x16\x01%c(%s) Last \x16\x01%c%lu %s\x16\x01%cnewest of a total of \x16\x01%c%lu"
-             "\x16\x01%c files (\x16\x01%c%llu\x16\x01%c %cB)",
-             kCyan, stamp, kYellow, detail::headingCount(spec, w.admitted),
-             detail::unitWord(spec.limitUnit), kCyan, kYellow,
-             static_cast<unsigned long>(w.admitted), kCyan, kLightMagenta, total.value, kCyan,
-             total.unit);
+  out.printf(
+      "\n\x16\x01%c(%s) Last \x16\x01%c%lu %s\x16\x01%cnewest of a total of \x16\x01%c%lu"
+      "\x16\x01%c files (\x16\x01%c%llu\x16\x01%c %cB)",
+      kCyan, stamp, kYellow, detail::headingCount(spec, w.admitted),
+      detail::unitWord(spec.limitUnit), kCyan, kYellow, static_cast<unsigned long>(w.admitted),
+      kCyan, kLightMagenta, total.value, kCyan, total.unit);
 
   const FileEntry* e = w.newest;
   if ((spec.sortOrder == 'A' || spec.sortOrder == 'G') && e && e->writeDate != 0) {
@@ -85,12 +85,14 @@ void writeHeading(RunContext& ctx, OutFile& out, const ListSpec& spec,
   }
   detail::dateFlagLegend(out);
   if (spec.noPrivilegeInfo != 'X')
-    out.printf("\n\n\x16\x01%c(Your privilege-level may limit the number of files actually shown"
-               " to you!)\x16\x01%c",
-               kRed, kCyan);
-  out.printf("\n\n\x16\x01%c%s       \x16\x01%c%s    \x16\x01%c%s   \x16\x01%c%s    \x16\x01%c%s\n\n",
-             kYellow, "Filename", kLightRed, "Area", kMagenta, "Size", kGreen, "Date", kCyan,
-             "Description");
+    out.printf(
+        "\n\n\x16\x01%c(Your privilege-level may limit the number of files actually shown"
+        " to you!)\x16\x01%c",
+        kRed, kCyan);
+  out.printf(
+      "\n\n\x16\x01%c%s       \x16\x01%c%s    \x16\x01%c%s   \x16\x01%c%s    \x16\x01%c%s\n\n",
+      kYellow, "Filename", kLightRed, "Area", kMagenta, "Size", kGreen, "Date", kCyan,
+      "Description");
 }
 
 // Size and date, rounded to the nearest kilobyte, or the offline text.

@@ -34,9 +34,11 @@ bool isExemptPair(const RunSettings& s, const char* a, const char* b) {
   const char* extB = extensionOf(b);
   if (!extA || !extB || sorting::compareNames(extA, extB) == 0) return false;
   for (const NonDupPair& pair : s.nonDupExtPairs) {
-    if (sorting::compareNames(extA, pair.first) == 0 && sorting::compareNames(extB, pair.second) == 0)
+    if (sorting::compareNames(extA, pair.first) == 0 &&
+        sorting::compareNames(extB, pair.second) == 0)
       return true;
-    if (sorting::compareNames(extA, pair.second) == 0 && sorting::compareNames(extB, pair.first) == 0)
+    if (sorting::compareNames(extA, pair.second) == 0 &&
+        sorting::compareNames(extB, pair.first) == 0)
       return true;
   }
   return false;
@@ -75,7 +77,8 @@ void writeDupList(RunContext& ctx, ListSpec& spec) {
   frame.announceSort();
   FileEntry** entries = ctx.entries.data();
   const size_t count = ctx.entries.size();
-  sorting::sortEntries(s, entries, 0, static_cast<long>(count) - 1, sorting::FileOrder::kNameThenArea);
+  sorting::sortEntries(s, entries, 0, static_cast<long>(count) - 1,
+                       sorting::FileOrder::kNameThenArea);
   frame.announceWriting();
 
   OutFile& out = frame.out();

@@ -55,7 +55,8 @@ AreaPaths pathsFor(const RunContext& ctx, const AreaEntry& area, const ListSpec&
     if (ctx.areaNameWidth > 3)
       p.output = std::string(s.filesBbsDir) + area.name + "." + spec.fileExt;
     else
-      p.output = std::string(s.filesBbsDir) + spec.fileName + "." + std::string(area.name).substr(0, 3);
+      p.output =
+          std::string(s.filesBbsDir) + spec.fileName + "." + std::string(area.name).substr(0, 3);
     return p;
   }
   if (area.filesBbsPath[0] != '\0') {
@@ -134,17 +135,20 @@ bool hasNewestDate(const AreaEntry& area) {
 
 class FilesBbsWriter {
  public:
-  FilesBbsWriter(RunContext& ctx, const ListSpec& spec) : ctx_(ctx), s_(ctx.settings), spec_(spec) {}
+  FilesBbsWriter(RunContext& ctx, const ListSpec& spec)
+      : ctx_(ctx), s_(ctx.settings), spec_(spec) {}
 
   void run() {
     if (s_.verbose())
-      ctx_.out.printf("Sorting %lu entries from %hu areas for %s\n", static_cast<unsigned long>(s_.entryCount),
+      ctx_.out.printf("Sorting %lu entries from %hu areas for %s\n",
+                      static_cast<unsigned long>(s_.entryCount),
                       static_cast<unsigned short>(s_.areaCount), "FILES.BBS-files");
     FileEntry** entries = ctx_.entries.data();
     const long count = static_cast<long>(ctx_.entries.size());
     sortForOrder(entries, count);
     if (!s_.quiet()) ctx_.out.printf("Writing %s\n", "new FILES.BBS files");
-    sorting::countingPass(ctx_.areas, entries, static_cast<uint32_t>(count), spec_, selectionClock(ctx_));
+    sorting::countingPass(ctx_.areas, entries, static_cast<uint32_t>(count), spec_,
+                          selectionClock(ctx_));
 
     for (long i = 0; i < count; ++i) {
       const FileEntry& e = *entries[i];
@@ -192,7 +196,8 @@ class FilesBbsWriter {
     // A description file that could not be read is not replaced by one
     // without its descriptions (nor, in the next run, its backup by that).
     if (area.descriptionUnreadable && s_.filesBbsDir[0] == '\0') {
-      ctx_.err.printf("\tDescription file not rewritten, it could not be read: %s\n", paths.output.c_str());
+      ctx_.err.printf("\tDescription file not rewritten, it could not be read: %s\n",
+                      paths.output.c_str());
       ctx_.host.noteUnwritten();
       return;
     }
@@ -210,8 +215,8 @@ class FilesBbsWriter {
     out.write(kGeneratedPrefix);
     ruleLine(out, kSingleRule, {78});
     includeFileCopy(ctx_, out, spec_);
-    out.printf("%s%s      %s    %s     %s\n%s", kGeneratedPrefix, "Filename", "Size", "Date", "Description",
-               kGeneratedPrefix);
+    out.printf("%s%s      %s    %s     %s\n%s", kGeneratedPrefix, "Filename", "Size", "Date",
+               "Description", kGeneratedPrefix);
     ruleLine(out, kSingleRule, {11, 7, 9, 47});
   }
 
@@ -225,8 +230,10 @@ class FilesBbsWriter {
     out.write(p);
     ruleLine(out, kSingleRule, {78});
     out.printf("%s %-.77s\n", p, area.description);
-    out.printf("%s Available: %lu files (%lu %cB)\n", p, static_cast<unsigned long>(area.fileCount), size, unit);
-    if (spec_.noPrivilegeInfo != 'X') out.printf("%s Privilege: %-.9s\n", p, privilegeName(area.privilege));
+    out.printf("%s Available: %lu files (%lu %cB)\n", p, static_cast<unsigned long>(area.fileCount),
+               size, unit);
+    if (spec_.noPrivilegeInfo != 'X')
+      out.printf("%s Privilege: %-.9s\n", p, privilegeName(area.privilege));
     if (hasNewestDate(area)) {
       out.printf("%s Newest: %s %8s", p, names::shownInList(area.newest->name).c_str(),
                  dateText(s_.countryInfo, area.newest->writeDate).c_str());
@@ -245,12 +252,13 @@ class FilesBbsWriter {
     char unit = 'K';
     shownSize(area.totalBytes, size, unit);
 
-    out.printf("%s\f\n%s%s %c %-.*s\n", p, p, rows[0].c_str(), bar, 76 - static_cast<int>(rows[0].size()),
-               area.description);
+    out.printf("%s\f\n%s%s %c %-.*s\n", p, p, rows[0].c_str(), bar,
+               76 - static_cast<int>(rows[0].size()), area.description);
     out.printf("%s%s %c Available: %lu files (%lu %cB)\n", p, rows[1].c_str(), bar,
                static_cast<unsigned long>(area.fileCount), size, unit);
     out.printf("%s%s %c", p, rows[2].c_str(), bar);
-    if (spec_.noPrivilegeInfo != 'X') out.printf(" Privilege: %-.9s", privilegeName(area.privilege));
+    if (spec_.noPrivilegeInfo != 'X')
+      out.printf(" Privilege: %-.9s", privilegeName(area.privilege));
     out.write("\n");
     out.printf("%s%s %c ", p, rows[3].c_str(), bar);
     if (hasNewestDate(area)) {
@@ -321,7 +329,8 @@ class FilesBbsWriter {
 
   // Names each left-out file once per run on standard error.
   void reportLeftOut(const FileEntry& e) {
-    const std::string path = std::string(e.directory ? e.directory : e.area->downloadPath) + e.name.c_str();
+    const std::string path =
+        std::string(e.directory ? e.directory : e.area->downloadPath) + e.name.c_str();
     if (!ctx_.namesLeftOut.insert(path).second) return;
     ctx_.err.printf("\tName cannot be written to a description file, left out: %s\n",
                     names::shownInMessage(path.c_str()).c_str());

@@ -23,7 +23,7 @@ struct Glyph {
 };
 
 struct Font {
-  int advance;   // width used for a character the font has no glyph for
+  int advance;  // width used for a character the font has no glyph for
   int rowCount;
   const Glyph* glyphs;  // kGlyphCount glyphs
 };

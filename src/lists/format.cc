@@ -292,15 +292,35 @@ std::string avatarStrip(const char* text) {
         size_t drop = 0;
         const unsigned char cmd = i + 1 < len ? static_cast<unsigned char>(text[i + 1]) : 0;
         switch (cmd) {
-          case 0x01: drop = 3; break;
-          case 0x08: drop = 4; break;
+          case 0x01:
+            drop = 3;
+            break;
+          case 0x08:
+            drop = 4;
+            break;
           case 0x0A:
-          case 0x0B: drop = 7; break;
-          case 0x0C: drop = 5; break;
-          case 0x0D: drop = 6; break;
-          case 0x02: case 0x03: case 0x04: case 0x05: case 0x06:
-          case 0x07: case 0x09: case 0x0E: case 0x19: drop = 2; break;
-          default: break;
+          case 0x0B:
+            drop = 7;
+            break;
+          case 0x0C:
+            drop = 5;
+            break;
+          case 0x0D:
+            drop = 6;
+            break;
+          case 0x02:
+          case 0x03:
+          case 0x04:
+          case 0x05:
+          case 0x06:
+          case 0x07:
+          case 0x09:
+          case 0x0E:
+          case 0x19:
+            drop = 2;
+            break;
+          default:
+            break;
         }
         if (drop == 0) break;  // not a command: copy the 0x16 itself
         if (i + drop > len) return result;
@@ -360,7 +380,8 @@ void ListFrame::announceSort() {
 
 void ListFrame::announceResort(uint32_t count) {
   if (ctx_.settings.verbose())
-    ctx_.out.printf("Re-sorting first %lu entries on filename\n", static_cast<unsigned long>(count));
+    ctx_.out.printf("Re-sorting first %lu entries on filename\n",
+                    static_cast<unsigned long>(count));
 }
 
 void ListFrame::announceWriting() {

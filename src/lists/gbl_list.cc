@@ -76,9 +76,8 @@ void writeGblList(RunContext& ctx, ListSpec& spec) {
   if (!frame.open()) return;
   frame.announceSort();
   sortByOrder(ctx, spec.sortOrder);
-  const uint32_t admitted = sorting::countingPass(ctx.areas, ctx.entries.data(),
-                                                  detail::entryTotal(ctx), spec,
-                                                  selectionClock(ctx));
+  const uint32_t admitted = sorting::countingPass(
+      ctx.areas, ctx.entries.data(), detail::entryTotal(ctx), spec, selectionClock(ctx));
   const FileEntry* newest = newestShown(ctx, spec);
   frame.announceWriting();
 

@@ -116,9 +116,7 @@ ShownSize areaSize(uint64_t bytes) {
   return {kilobytes, 'K'};
 }
 
-std::string sizeText(ShownSize s) {
-  return std::to_string(s.value) + ' ' + s.unit + 'B';
-}
+std::string sizeText(ShownSize s) { return std::to_string(s.value) + ' ' + s.unit + 'B'; }
 
 std::string trimmed(const std::string& s) {
   size_t a = 0, b = s.size();
@@ -130,7 +128,10 @@ std::string trimmed(const std::string& s) {
 class HtmlListWriter {
  public:
   HtmlListWriter(RunContext& ctx, ListSpec& spec)
-      : ctx_(ctx), spec_(spec), frame_(ctx, spec), clock_(selectionClock(ctx)),
+      : ctx_(ctx),
+        spec_(spec),
+        frame_(ctx, spec),
+        clock_(selectionClock(ctx)),
         codePage_(ctx.settings.countryInfo.codePage),
         offlineText_(trimmed(ctx.settings.offlineDesc)) {}
 
@@ -174,9 +175,8 @@ void HtmlListWriter::run() {
   if (!frame_.open()) return;
   frame_.announceSort();
   const uint32_t selected = detail::selectLikeAllList(ctx_, spec_, frame_, clock_);
-  const uint32_t fileCount =
-      sorting::countingPass(ctx_.areas, ctx_.entries.data(),
-                            static_cast<uint32_t>(ctx_.entries.size()), spec_, clock_);
+  const uint32_t fileCount = sorting::countingPass(
+      ctx_.areas, ctx_.entries.data(), static_cast<uint32_t>(ctx_.entries.size()), spec_, clock_);
   frame_.announceWriting();
   findSections(selected);
   head();

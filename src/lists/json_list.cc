@@ -12,8 +12,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "lists/all_selection.h"
 #include "lists/format.h"
@@ -85,16 +85,22 @@ using Writer = rapidjson::Writer<JsonOutput>;
 
 const char* periodUnit(char limitUnit) {
   switch (limitUnit) {
-    case 'D': return "days";
-    case 'W': return "weeks";
-    default: return "months";
+    case 'D':
+      return "days";
+    case 'W':
+      return "weeks";
+    default:
+      return "months";
   }
 }
 
 class JsonListWriter {
  public:
   JsonListWriter(RunContext& ctx, ListSpec& spec)
-      : ctx_(ctx), spec_(spec), frame_(ctx, spec), clock_(selectionClock(ctx)),
+      : ctx_(ctx),
+        spec_(spec),
+        frame_(ctx, spec),
+        clock_(selectionClock(ctx)),
         codePage_(ctx.settings.countryInfo.codePage) {}
 
   void run();
@@ -164,9 +170,8 @@ void JsonListWriter::run() {
   if (!frame_.open()) return;
   frame_.announceSort();
   const uint32_t selected = detail::selectLikeAllList(ctx_, spec_, frame_, clock_);
-  const uint32_t fileCount =
-      sorting::countingPass(ctx_.areas, ctx_.entries.data(),
-                            static_cast<uint32_t>(ctx_.entries.size()), spec_, clock_);
+  const uint32_t fileCount = sorting::countingPass(
+      ctx_.areas, ctx_.entries.data(), static_cast<uint32_t>(ctx_.entries.size()), spec_, clock_);
   frame_.announceWriting();
 
   JsonOutput stream(frame_.out());

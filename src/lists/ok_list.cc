@@ -27,7 +27,8 @@ void writeShortForm(RunContext& ctx, OutFile& out, const ListSpec& spec) {
   const AreaEntry* lastWritten = nullptr;
   for (const AreaEntry& area : ctx.areas) {
     if (area.privilege > spec.privilege || area.fileCount == 0) continue;
-    if (lastWritten && sorting::compareNames(area.downloadPath, lastWritten->downloadPath) == 0) continue;
+    if (lastWritten && sorting::compareNames(area.downloadPath, lastWritten->downloadPath) == 0)
+      continue;
     out.printf("%s*.*\n", area.downloadPath);
     lastWritten = &area;
   }
@@ -41,8 +42,8 @@ void writeOkList(RunContext& ctx, ListSpec& spec) {
   if (!ctx.settings.quiet()) ctx.out.printf("Writing %s\n", frame.fileName().c_str());
   OutFile& out = frame.out();
   includeFileCopy(ctx, out, spec);
-  sorting::countingPass(ctx.areas, ctx.entries.data(), static_cast<uint32_t>(ctx.entries.size()), spec,
-                        selectionClock(ctx));
+  sorting::countingPass(ctx.areas, ctx.entries.data(), static_cast<uint32_t>(ctx.entries.size()),
+                        spec, selectionClock(ctx));
   if (spec.longForm == 'L')
     writeLongForm(ctx, out, spec);
   else

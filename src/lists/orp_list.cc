@@ -63,7 +63,8 @@ void writeOrpList(RunContext& ctx, ListSpec& spec) {
   sortForOrder(s, entries, static_cast<long>(count), spec.sortOrder);
 
   const sorting::SelectionClock clock = selectionClock(ctx);
-  const uint32_t admitted = sorting::countingPass(ctx.areas, entries, static_cast<uint32_t>(count), spec, clock);
+  const uint32_t admitted =
+      sorting::countingPass(ctx.areas, entries, static_cast<uint32_t>(count), spec, clock);
   // Nothing left out and nothing described from an archive: no file to report.
   if (count - admitted == 0 &&
       std::none_of(entries, entries + count, [](const FileEntry* e) { return isFromArchive(*e); }))

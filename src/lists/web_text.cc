@@ -66,11 +66,16 @@ bool plainForHtml(uint64_t w) {
 
 const char* reference(unsigned char c) {
   switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    default: return "&#39;";
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    default:
+      return "&#39;";
   }
 }
 
@@ -84,8 +89,9 @@ bool appendHtml(std::string& out, std::string_view text, int codePage, bool keep
     const auto* run = p;
     while (end - run >= 8 && plainForHtml(load8(run))) run += 8;
     while (run < end && kHtmlClass[*run] <= 1) ++run;
-    if (run > p) platform::appendCodePageAsUtf8(out, reinterpret_cast<const char*>(p),
-                                                static_cast<size_t>(run - p), codePage);
+    if (run > p)
+      platform::appendCodePageAsUtf8(out, reinterpret_cast<const char*>(p),
+                                     static_cast<size_t>(run - p), codePage);
     if (run == end) break;
     const unsigned char c = *run;
     if (kHtmlClass[c] == 2) {

@@ -16,9 +16,7 @@ namespace kv::lists::web {
 
 // The name of a file entry as the web lists show it. Every web list takes
 // names through here, so a change of how entries hold names is made once.
-inline std::string_view entryName(const FileEntry& e) {
-  return {e.name.c_str(), e.name.size()};
-}
+inline std::string_view entryName(const FileEntry& e) { return {e.name.c_str(), e.name.size()}; }
 
 // The group characters of an area-group mask, in bit order: '1'..'8' for
 // bits 0-7, 'A'..'X' for bits 8-31.

@@ -49,5 +49,4 @@ class StringConsole : public Console {
   std::string text;
 };
 
-
 }  // namespace kv::platform

@@ -7,10 +7,10 @@
 namespace kv::platform {
 
 struct CountryInfo {
-  int dateFormat = 0;     // 0 month-day-year, 1 day-month-year, 2 year-month-day
+  int dateFormat = 0;  // 0 month-day-year, 1 day-month-year, 2 year-month-day
   char dateSeparator = '-';
   char timeSeparator = ':';
-  int timeFormat = 0;     // 0 twelve-hour clock, 1 twenty-four-hour clock
+  int timeFormat = 0;  // 0 twelve-hour clock, 1 twenty-four-hour clock
   int codePage = 437;
 };
 

@@ -40,8 +40,8 @@ struct Decoded {
   enum class Kind { HexOnly, Binary, Unreadable } kind = Kind::Unreadable;
   int version = 0;
   uint32_t attrib = 0;
-  uint32_t validFlags = 0;   // versions 3 to 5
-  uint64_t itime = 0;        // version 4
+  uint32_t validFlags = 0;  // versions 3 to 5
+  uint64_t itime = 0;       // version 4
   uint64_t createTime = 0;
   bool createTimeValid = false;
 };
@@ -50,12 +50,18 @@ struct Decoded {
 // a NUL-terminated name checked separately.
 size_t bodySize(int version) {
   switch (version) {
-    case 1: return 40;
-    case 2: return 52;
-    case 3: return 44;
-    case 4: return 24;
-    case 5: return 16;
-    default: return 0;
+    case 1:
+      return 40;
+    case 2:
+      return 52;
+    case 3:
+      return 44;
+    case 4:
+      return 24;
+    case 5:
+      return 16;
+    default:
+      return 0;
   }
 }
 

@@ -135,7 +135,8 @@ Host::Host(HostFs& fs, const Clock& clock, const Environment& env, Console& err)
   }
   int cp = 0;
   if (auto v = env_.get("OS2_CODEPAGE"); v && wholeNumber(*v, cp) && cp > 0) country_.codePage = cp;
-  if (auto v = env_.get("OS2_HOST_NAMES"); v && equalIgnoringCase(*v, "bytes")) convertNames_ = false;
+  if (auto v = env_.get("OS2_HOST_NAMES"); v && equalIgnoringCase(*v, "bytes"))
+    convertNames_ = false;
 }
 
 bool Host::mapDrive(char drive, std::string& dir) {

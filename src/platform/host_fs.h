@@ -21,8 +21,8 @@ struct HostStat {
   enum class Type { Regular, Directory, Other, Link };
   Type type = Type::Regular;
   uint64_t size = 0;
-  int64_t mtime = 0;                 // seconds since 1970-01-01 UTC
-  int64_t mtimeNs = 0;               // and nanoseconds within that second
+  int64_t mtime = 0;    // seconds since 1970-01-01 UTC
+  int64_t mtimeNs = 0;  // and nanoseconds within that second
   int64_t atime = 0;
   std::optional<int64_t> birthTime;  // when the file system reports one
   uint32_t mode = 0;                 // permission bits (07777)
@@ -88,7 +88,8 @@ class HostFs {
   // exists. Entries whose information cannot be read are left out. The
   // answer is the one listDir, stat and getXattr give; this default asks them
   // one by one, a file system may answer faster.
-  virtual int listDirInfo(const std::string& dir, const std::function<bool(const std::string&)>& want,
+  virtual int listDirInfo(const std::string& dir,
+                          const std::function<bool(const std::string&)>& want,
                           const std::string& attribute, std::vector<DirEntryInfo>& out);
   // The whole content of a regular file.
   virtual int readAll(const std::string& path, std::string& data) = 0;
@@ -114,7 +115,8 @@ class HostFs {
   // Extended attributes of the user namespace. A missing attribute gives
   // kRcNoAttribute; a file system without them gives kRcEasNotSupported.
   virtual int getXattr(const std::string& path, const std::string& name, std::string& value) = 0;
-  virtual int setXattr(const std::string& path, const std::string& name, const std::string& value) = 0;
+  virtual int setXattr(const std::string& path, const std::string& name,
+                       const std::string& value) = 0;
   // Opens an existing file read/write and takes an exclusive lock that
   // others cannot share (kRcSharingViolation when someone holds one).
   virtual int lockExclusive(const std::string& path, std::unique_ptr<HostLock>& out) = 0;

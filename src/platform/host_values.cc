@@ -68,8 +68,9 @@ bool offsetAt(int64_t t, int64_t& offset) {
   const time_t tt = static_cast<time_t>(t);
   struct tm tm {};
   if (!localtime_r(&tt, &tm) || tm.tm_sec > 59) return false;
-  const int64_t local = daysFromCivil(tm.tm_year + int64_t{1900}, tm.tm_mon + 1, tm.tm_mday) * 86400 +
-                        tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+  const int64_t local =
+      daysFromCivil(tm.tm_year + int64_t{1900}, tm.tm_mon + 1, tm.tm_mday) * 86400 +
+      tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
   offset = local - t;
   return true;
 }
@@ -268,8 +269,8 @@ bool IsoTimeFormatter::format(uint16_t date, uint16_t time, std::string& out) {
       int64_t first = 0, last = 0;
       const bool known = offsetAt(unpackLocalTime(date, 0), first) &&
                          offsetAt(unpackLocalTime(date, 0xBF7D), last);  // 23:59:58
-      it = dayOffsets_.emplace(date, known && first == last ? static_cast<int32_t>(first)
-                                                             : kVaries).first;
+      it = dayOffsets_.emplace(date, known && first == last ? static_cast<int32_t>(first) : kVaries)
+               .first;
     }
     lastDate_ = date;
     lastDayOffset_ = it->second;
@@ -299,8 +300,7 @@ bool matchSearchPattern(const std::string& pattern, const std::string& name) {
   if (wildMatch(p, p + pattern.size(), n, n + name.size())) return true;
   // A final ".*" also takes a name without any dot.
   size_t len = pattern.size();
-  if (len >= 2 && pattern.compare(len - 2, 2, ".*") == 0 &&
-      name.find('.') == std::string::npos)
+  if (len >= 2 && pattern.compare(len - 2, 2, ".*") == 0 && name.find('.') == std::string::npos)
     return wildMatch(p, p + len - 2, n, n + name.size());
   return false;
 }

@@ -126,7 +126,8 @@ bool formatCommon(std::string& out, const char* f, va_list ap) {
         if (length != Length::kNone || zero) return false;
         const char* text = va_arg(ap, const char*);
         if (!text) return false;
-        const size_t n = precision >= 0 ? strnlen(text, static_cast<size_t>(precision)) : std::strlen(text);
+        const size_t n =
+            precision >= 0 ? strnlen(text, static_cast<size_t>(precision)) : std::strlen(text);
         const int fill = width - static_cast<int>(std::min<size_t>(n, kMostPadding));
         if (!left) pad(out, fill, ' ');
         out.append(text, n);
@@ -145,12 +146,24 @@ bool formatCommon(std::string& out, const char* f, va_list ap) {
       case 'i': {
         long long v;
         switch (length) {
-          case Length::kChar: v = static_cast<signed char>(va_arg(ap, int)); break;
-          case Length::kShort: v = static_cast<short>(va_arg(ap, int)); break;
-          case Length::kLong: v = va_arg(ap, long); break;
-          case Length::kLongLong: v = va_arg(ap, long long); break;
-          case Length::kSize: v = static_cast<long long>(va_arg(ap, size_t)); break;
-          default: v = va_arg(ap, int); break;
+          case Length::kChar:
+            v = static_cast<signed char>(va_arg(ap, int));
+            break;
+          case Length::kShort:
+            v = static_cast<short>(va_arg(ap, int));
+            break;
+          case Length::kLong:
+            v = va_arg(ap, long);
+            break;
+          case Length::kLongLong:
+            v = va_arg(ap, long long);
+            break;
+          case Length::kSize:
+            v = static_cast<long long>(va_arg(ap, size_t));
+            break;
+          default:
+            v = va_arg(ap, int);
+            break;
         }
         const unsigned long long magnitude =
             v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
@@ -160,12 +173,24 @@ bool formatCommon(std::string& out, const char* f, va_list ap) {
       case 'u': {
         unsigned long long v;
         switch (length) {
-          case Length::kChar: v = static_cast<unsigned char>(va_arg(ap, unsigned)); break;
-          case Length::kShort: v = static_cast<unsigned short>(va_arg(ap, unsigned)); break;
-          case Length::kLong: v = va_arg(ap, unsigned long); break;
-          case Length::kLongLong: v = va_arg(ap, unsigned long long); break;
-          case Length::kSize: v = va_arg(ap, size_t); break;
-          default: v = va_arg(ap, unsigned); break;
+          case Length::kChar:
+            v = static_cast<unsigned char>(va_arg(ap, unsigned));
+            break;
+          case Length::kShort:
+            v = static_cast<unsigned short>(va_arg(ap, unsigned));
+            break;
+          case Length::kLong:
+            v = va_arg(ap, unsigned long);
+            break;
+          case Length::kLongLong:
+            v = va_arg(ap, unsigned long long);
+            break;
+          case Length::kSize:
+            v = va_arg(ap, size_t);
+            break;
+          default:
+            v = va_arg(ap, unsigned);
+            break;
         }
         formatInteger(out, false, v, width, precision, left, zero);
         break;
@@ -191,7 +216,8 @@ void OutFile::write(const char* data, size_t size) {
   if (closed_) return;
   const char* end = data + size;
   while (data < end) {
-    const char* nl = static_cast<const char*>(std::memchr(data, '\n', static_cast<size_t>(end - data)));
+    const char* nl =
+        static_cast<const char*>(std::memchr(data, '\n', static_cast<size_t>(end - data)));
     if (!nl) {
       buffer_.append(data, static_cast<size_t>(end - data));
       break;

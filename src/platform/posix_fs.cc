@@ -5,8 +5,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/utsname.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -96,7 +96,7 @@ class PosixLock : public HostLock {
 
 int lockRc(int err) {
   return (err == EWOULDBLOCK || err == EAGAIN || err == EACCES) ? kRcSharingViolation
-                                                                 : rcFromErrno(err);
+                                                                : rcFromErrno(err);
 }
 
 constexpr size_t kSmallAttribute = 256;
@@ -115,7 +115,8 @@ class AttributeReader {
         uint32_t size;
         uint32_t flags;
       } args{reinterpret_cast<uintptr_t>(small), sizeof small, 0};
-      long n = ::syscall(kGetxattrat, dirFd, name.c_str(), 0, attribute.c_str(), &args, sizeof args);
+      long n =
+          ::syscall(kGetxattrat, dirFd, name.c_str(), 0, attribute.c_str(), &args, sizeof args);
       if (n >= 0) {
         value.assign(small, static_cast<size_t>(n));
         return kRcOk;
@@ -137,7 +138,8 @@ class AttributeReader {
 
 }  // namespace
 
-int PosixFs::listDirInfo(const std::string& dir, const std::function<bool(const std::string&)>& want,
+int PosixFs::listDirInfo(const std::string& dir,
+                         const std::function<bool(const std::string&)>& want,
                          const std::string& attribute, std::vector<DirEntryInfo>& out) {
   out.clear();
   DIR* d = ::opendir(dir.c_str());
@@ -154,7 +156,8 @@ int PosixFs::listDirInfo(const std::string& dir, const std::function<bool(const 
     }
     if (statAt(fd, e->d_name, info.st) == kRcOk) {
       if (info.st.type == HostStat::Type::Regular)
-        info.hasAttribute = attributes.read(fd, dir, info.name, attribute, info.attribute, *this) == kRcOk;
+        info.hasAttribute =
+            attributes.read(fd, dir, info.name, attribute, info.attribute, *this) == kRcOk;
       out.push_back(std::move(info));
     }
     errno = 0;
@@ -164,7 +167,9 @@ int PosixFs::listDirInfo(const std::string& dir, const std::function<bool(const 
   return rc;
 }
 
-int PosixFs::stat(const std::string& path, HostStat& st) { return statAt(AT_FDCWD, path.c_str(), st); }
+int PosixFs::stat(const std::string& path, HostStat& st) {
+  return statAt(AT_FDCWD, path.c_str(), st);
+}
 
 int PosixFs::isSymbolicLink(const std::string& path, bool& link) {
   struct stat sb {};

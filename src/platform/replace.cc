@@ -102,8 +102,8 @@ std::string Host::temporaryName(const std::string& name) {
   return "." + name + kTag + runToken_ + "." + std::to_string(++temporaries_);
 }
 
-bool Host::leftovers(const std::string& dir, const std::string& name, bool remove, std::string* first,
-                     const std::vector<std::string>* listing) {
+bool Host::leftovers(const std::string& dir, const std::string& name, bool remove,
+                     std::string* first, const std::vector<std::string>* listing) {
   std::vector<std::string> own;
   if (!listing) {
     if (fs_.listDir(dir, own) != kRcOk) return false;
@@ -297,8 +297,8 @@ int Replacement::commit() {
   if (!backup_.empty()) {
     rc = makeBackup();
     if (rc) {
-      host_.err_.printf("\tNot replaced: %s, its backup %s cannot be made, rc=%d\n", os2Path_.c_str(),
-                        opt_.backup.c_str(), rc);
+      host_.err_.printf("\tNot replaced: %s, its backup %s cannot be made, rc=%d\n",
+                        os2Path_.c_str(), opt_.backup.c_str(), rc);
       return fail(kRcNotReplaced);
     }
   }
@@ -332,10 +332,12 @@ void Replacement::reportDryRun() {
   // each line counted as often as it occurs.
   const std::vector<std::string> was = sortedLines(old), will = sortedLines(dryRunBytes_);
   std::vector<std::string> dropped, added;
-  std::set_difference(was.begin(), was.end(), will.begin(), will.end(), std::back_inserter(dropped));
+  std::set_difference(was.begin(), was.end(), will.begin(), will.end(),
+                      std::back_inserter(dropped));
   std::set_difference(will.begin(), will.end(), was.begin(), was.end(), std::back_inserter(added));
-  report.printf("Would write %s: %llu bytes, %lu lines added, %lu dropped\n", os2Path_.c_str(), size,
-                static_cast<unsigned long>(added.size()), static_cast<unsigned long>(dropped.size()));
+  report.printf("Would write %s: %llu bytes, %lu lines added, %lu dropped\n", os2Path_.c_str(),
+                size, static_cast<unsigned long>(added.size()),
+                static_cast<unsigned long>(dropped.size()));
   if (host_.listDropped_) {
     // In the order of the old file.
     size_t from = 0;
@@ -368,12 +370,13 @@ int Replacement::makeBackup() {
   // was stopped before its rename) is kept as it is: renaming a second link
   // of one file over the first would do nothing and leave the link behind.
   HostStat old;
-  if (fs.lstat(backup_, old) == kRcOk && old.device == current.device && old.inode == current.inode &&
-      old.type == current.type)
+  if (fs.lstat(backup_, old) == kRcOk && old.device == current.device &&
+      old.inode == current.inode && old.type == current.type)
     return kRcOk;
   const std::string temp = sibling(dir, host_.temporaryName(name));
   rc = fs.link(target_, temp);
-  if ((rc == kRcAccessDenied || rc == kRcEasNotSupported) && current.type == HostStat::Type::Regular)
+  if ((rc == kRcAccessDenied || rc == kRcEasNotSupported) &&
+      current.type == HostStat::Type::Regular)
     rc = copyTo(target_, temp, current);
   if (rc) return rc;
   rc = fs.rename(temp, backup_);

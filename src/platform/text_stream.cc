@@ -12,9 +12,7 @@ namespace {
 constexpr char kCtrlZ = '\x1a';
 
 // What may follow the Ctrl-Z that ends a file.
-bool mayTrailEnd(char c) {
-  return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == kCtrlZ;
-}
+bool mayTrailEnd(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == kCtrlZ; }
 
 }  // namespace
 

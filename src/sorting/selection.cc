@@ -76,8 +76,8 @@ uint32_t countingPass(std::vector<AreaEntry>& areas, FileEntry* const* entries, 
 
 uint32_t newestSelection(FileEntry* const* entries, uint32_t count, const ListSpec& spec,
                          const SelectionClock& clock, const FileEntry*& newest) {
-  const int16_t window = static_cast<int16_t>(static_cast<int32_t>(spec.limit) *
-                                              unitFactor(spec.limitUnit));
+  const int16_t window =
+      static_cast<int16_t>(static_cast<int32_t>(spec.limit) * unitFactor(spec.limitUnit));
   const uint32_t countLimit = clock.sixteenBit
                                   ? static_cast<uint32_t>(static_cast<uint16_t>(spec.limit))
                                   : static_cast<uint32_t>(static_cast<int32_t>(spec.limit));

@@ -183,10 +183,14 @@ struct KeyLayout {
 
 KeyLayout layoutFor(FileOrder order) {
   switch (order) {
-    case FileOrder::kNameThenArea: return {1, true};
-    case FileOrder::kExactNameThenArea: return {1, false};
-    case FileOrder::kAreaThenSequence: return {};
-    default: return {2, true};
+    case FileOrder::kNameThenArea:
+      return {1, true};
+    case FileOrder::kExactNameThenArea:
+      return {1, false};
+    case FileOrder::kAreaThenSequence:
+      return {};
+    default:
+      return {2, true};
   }
 }
 
@@ -324,7 +328,8 @@ int compareEntries(const RunSettings& s, FileOrder order, const FileEntry& a, co
   return compareWith(DirectAreas{s}, order, a, b);
 }
 
-void sortEntries(const RunSettings& s, FileEntry** entries, long first, long last, FileOrder order) {
+void sortEntries(const RunSettings& s, FileEntry** entries, long first, long last,
+                 FileOrder order) {
   if (last - first < 1) return;
   // One pass over the records gathers the keys; ranking, the sort and the
   // write-back then work on the keyed copy and the small area table.
@@ -356,9 +361,12 @@ void sortEntries(const RunSettings& s, FileEntry** entries, long first, long las
     return;
   }
   switch (order) {
-    case FileOrder::kNewest: return sortWithRanks<FileOrder::kNewest>(entries, first, last);
-    case FileOrder::kNameThenArea: return sortWithRanks<FileOrder::kNameThenArea>(entries, first, last);
-    case FileOrder::kAreaThenName: return sortWithRanks<FileOrder::kAreaThenName>(entries, first, last);
+    case FileOrder::kNewest:
+      return sortWithRanks<FileOrder::kNewest>(entries, first, last);
+    case FileOrder::kNameThenArea:
+      return sortWithRanks<FileOrder::kNameThenArea>(entries, first, last);
+    case FileOrder::kAreaThenName:
+      return sortWithRanks<FileOrder::kAreaThenName>(entries, first, last);
     case FileOrder::kAreaThenNewest:
       return sortWithRanks<FileOrder::kAreaThenNewest>(entries, first, last);
     case FileOrder::kAreaThenSequence:

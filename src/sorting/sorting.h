@@ -44,7 +44,7 @@ void sortAreasByAreaOrder(const RunSettings& s, std::vector<AreaEntry>& areas);
 
 // Inputs every selection operation needs besides the records.
 struct SelectionClock {
-  int64_t now;          // seconds since 1970 UTC (host clock)
+  int64_t now;              // seconds since 1970 UTC (host clock)
   bool sixteenBit = false;  // korventa16: the window product is held in 16 bits
 };
 

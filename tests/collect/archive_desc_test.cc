@@ -60,9 +60,10 @@ TEST(ArchiveMember, EveryReadFormatGivesTheDizOfItsTopFolder) {
       {"v7 tar", ARCHIVE_FORMAT_TAR, {}},
   };
   for (const FormatCase& c : cases) {
-    const std::string bytes = makeArchive(
-        c.format, c.filters,
-        {{"README.TXT", "read me\n"}, {"DOCS/FILE_ID.DIZ", "not this one\n"}, {"file_id.diz", kDiz}});
+    const std::string bytes = makeArchive(c.format, c.filters,
+                                          {{"README.TXT", "read me\n"},
+                                           {"DOCS/FILE_ID.DIZ", "not this one\n"},
+                                           {"file_id.diz", kDiz}});
     const ArchiveMember m = read(bytes);
     EXPECT_EQ(m.status, Status::kFound) << c.name << ": " << m.reason;
     EXPECT_EQ(m.data, kDiz) << c.name;
@@ -97,7 +98,8 @@ TEST(ArchiveMember, LhaAndCabFixtures) {
   };
   for (const auto& [name, text] : fixtures) {
     std::string bytes;
-    ASSERT_EQ(platform::PosixFs().readAll(std::string(KV_TEST_DATA_DIR "/archives/") + name, bytes), 0);
+    ASSERT_EQ(platform::PosixFs().readAll(std::string(KV_TEST_DATA_DIR "/archives/") + name, bytes),
+              0);
     const ArchiveMember m = read(bytes);
     ASSERT_EQ(m.status, Status::kFound) << name << ": " << m.reason;
     EXPECT_EQ(m.data, text) << name;
@@ -159,7 +161,8 @@ TEST(ArchiveMember, DamagedAndTruncatedArchivesFail) {
   ASSERT_EQ(read(good).status, Status::kFound);
 
   std::string corrupt = good;
-  for (size_t i = 60; i < 90 && i < corrupt.size(); ++i) corrupt[i] = static_cast<char>(~corrupt[i]);
+  for (size_t i = 60; i < 90 && i < corrupt.size(); ++i)
+    corrupt[i] = static_cast<char>(~corrupt[i]);
   EXPECT_EQ(read(corrupt).status, Status::kFailed) << "corrupt zip";
 
   const std::string tgz = makeArchive(ARCHIVE_FORMAT_TAR_USTAR, {ARCHIVE_FILTER_GZIP},
@@ -176,9 +179,9 @@ TEST(ArchiveMember, DamagedAndTruncatedArchivesFail) {
 
 TEST(ArchiveMember, ABombStopsAtTheMemberLimitQuickly) {
   // 256 MiB of one byte: a few hundred KiB compressed.
-  const std::string bomb = makeArchive(ARCHIVE_FORMAT_ZIP, {},
-                                       {{"FILE_ID.DIZ", std::string(256u << 20, 'A')}},
-                                       "zip:compression=deflate");
+  const std::string bomb =
+      makeArchive(ARCHIVE_FORMAT_ZIP, {}, {{"FILE_ID.DIZ", std::string(256u << 20, 'A')}},
+                  "zip:compression=deflate");
   ASSERT_LT(bomb.size(), 2u << 20);
   const auto start = std::chrono::steady_clock::now();
   const ArchiveMember m = read(bomb);
@@ -229,7 +232,10 @@ TEST(DescriptionText, IsCleanedIntoLines) {
       {"LF", "First line\nSecond line\n", {"First line", "Second line"}},
       {"lone CR", "First\rSecond", {"First", "Second"}},
       {"ANSI colours", "\x1b[1;33mBright\x1b[0m tool\x1b[K\r\n", {"Bright tool"}},
-      {"ANSI cursor and charset", "\x1b[2J\x1b[10;20HAt\x1b(B home\x1b" "7", {"At home"}},
+      {"ANSI cursor and charset",
+       "\x1b[2J\x1b[10;20HAt\x1b(B home\x1b"
+       "7",
+       {"At home"}},
       {"escape cut short", "Tail\x1b[12", {"Tail"}},
       {"control bytes", std::string("A\x01\x07g\x00o\tod\x1a\x1a", 11), {"Agood"}},
       {"code-page bytes kept", "\xc9\xcd\xbb Box \xb0\xb1\xb2", {"\xc9\xcd\xbb Box \xb0\xb1\xb2"}},
@@ -283,7 +289,8 @@ struct ArchiveCollect : ::testing::Test, test::CollectFixture {
 TEST_F(ArchiveCollect, AnOrphanTakesItsDizAndTheAreasPrivilege) {
   fs.addFile("/c/FILES/UTIL/FILES.BBS", "\x10S\r\nKNOWN.ZIP  Known tool\r\n");
   fs.addFile("/c/FILES/UTIL/KNOWN.ZIP", zip({{"FILE_ID.DIZ", "not used"}}));
-  fs.addFile("/c/FILES/UTIL/NEW.ZIP", zip({{"FILE_ID.DIZ", "\x1b[1mNew\x1b[0m tool\r\n  v2  \r\n"}}));
+  fs.addFile("/c/FILES/UTIL/NEW.ZIP",
+             zip({{"FILE_ID.DIZ", "\x1b[1mNew\x1b[0m tool\r\n  v2  \r\n"}}));
   fs.addFile("/c/FILES/UTIL/PLAIN.TXT", "no archive");
   fs.addFile("/c/FILES/UTIL/BROKEN.ZIP", zip({{"FILE_ID.DIZ", "x"}}).substr(0, 30));
   EXPECT_EQ(collect(), 2u);  // KNOWN and NEW; PLAIN, BROKEN and FILES.BBS are dropped

@@ -73,9 +73,8 @@ TEST_F(Reader, ContinuationLinesOfADescriptionlessLineAreComments) {
 TEST_F(Reader, DescriptionLimits) {
   withOrphanList();
   const std::string long1(2100, 'a');
-  tree({"A.ZIP", "B.ZIP"},
-       "A.ZIP " + long1 + "\n" + "B.ZIP " + std::string(2000, 'b') + "\n " +
-           std::string(31, 'c') + "\n dd\n " + std::string(27, 'c') + "\n");
+  tree({"A.ZIP", "B.ZIP"}, "A.ZIP " + long1 + "\n" + "B.ZIP " + std::string(2000, 'b') + "\n " +
+                               std::string(31, 'c') + "\n dd\n " + std::string(27, 'c') + "\n");
   collect();
   // The file line's text is cut at 2030 characters; the rest of the long line
   // arrives as pieces of its own.
@@ -94,16 +93,12 @@ TEST_F(Reader, PrivilegeLinesOnlyRaiseTheLevel) {
     int expected;
   };
   const Case cases[] = {
-      {2, "\x10S\n\x10N\n", 10},
-      {0, "\x10S\n\x10N\n", 2},
-      {2, "\x10L\n", 2},          // below the area's own: unchanged
-      {2, "\x10H\n", 11},
-      {2, "\x10s\n", 11},         // letters are compared with case
-      {2, "\x10?\n", 11},
-      {2, "\x10\xff\n", 11},
-      {2, "\x10\n", 11},          // the line end is the letter
-      {-2, "\x10#\n", -1},
-      {2, "\x10$rest\n", 9},
+      {2, "\x10S\n\x10N\n", 10}, {0, "\x10S\n\x10N\n", 2},
+      {2, "\x10L\n", 2},                              // below the area's own: unchanged
+      {2, "\x10H\n", 11},        {2, "\x10s\n", 11},  // letters are compared with case
+      {2, "\x10?\n", 11},        {2, "\x10\xff\n", 11},
+      {2, "\x10\n", 11},  // the line end is the letter
+      {-2, "\x10#\n", -1},       {2, "\x10$rest\n", 9},
   };
   for (const Case& c : cases) {
     CollectFixture f;
@@ -169,9 +164,9 @@ TEST_F(Reader, CommentLinesKeptFromLineNineInKeepOrder) {
   keepOrder();
   std::string head;
   for (int i = 1; i <= 10; ++i) head += "; comment " + std::to_string(i) + "\n";
-  tree({"A.ZIP", "B.ZIP"},
-       head + "A.ZIP desc\n" + "-\xeb\x08\x08 generated header\n" + "; after one\n" +
-           "  after two\n" + "B.ZIP other\n" + "\n" + "-\xeb\n");
+  tree({"A.ZIP", "B.ZIP"}, head + "A.ZIP desc\n" + "-\xeb\x08\x08 generated header\n" +
+                               "; after one\n" + "  after two\n" + "B.ZIP other\n" + "\n" +
+                               "-\xeb\n");
   EXPECT_EQ(collect(), 5u);
   // Lines 9 and 10 join into one entry; the generated line (12) is dropped, so
   // 13 and 14 join apart from them; the empty line 16 is kept, and "-\xEB"
@@ -236,11 +231,11 @@ TEST_F(Reader, BadInput) {
     std::string expected;
   };
   const Case cases[] = {
-      {"NUL ends the line's text", "A.ZIP de\0sc\n\0B.ZIP x\n"s,
-       "UTIL A.ZIP p=2 s=8 - de\n"},
-      {"CR-only line ends make one line", "A.ZIP one\rB.ZIP two\r",
-       "UTIL A.ZIP p=2 s=8 - one\n"},
-      {"bytes above 7Fh", "\x80" "B.ZIP comment\nA.ZIP caf\x82 \xff\n",
+      {"NUL ends the line's text", "A.ZIP de\0sc\n\0B.ZIP x\n"s, "UTIL A.ZIP p=2 s=8 - de\n"},
+      {"CR-only line ends make one line", "A.ZIP one\rB.ZIP two\r", "UTIL A.ZIP p=2 s=8 - one\n"},
+      {"bytes above 7Fh",
+       "\x80"
+       "B.ZIP comment\nA.ZIP caf\x82 \xff\n",
        "UTIL A.ZIP p=2 s=8 - caf\x82 \xff\n"},
       {"binary junk", "\x01\x02\x03\xfe\r\r\n\x7f\t\n\x10\n\x00\xff\n"s,
        "UTIL \x7f\t p=2 s=8 - --- no description available --- (offline)\n"},
@@ -270,10 +265,14 @@ TEST_F(Reader, CtrlZLosesNoDescription) {
       {"mid-line", "A.ZIP one\x1atwo\r\nB.ZIP next\r\n",
        "UTIL A.ZIP p=2 s=8 - onetwo\n"
        "UTIL B.ZIP p=2 s=9 - next\n"},
-      {"mid-file, lines follow", "A.ZIP one\r\n\x1a" "B.ZIP two\r\n",
+      {"mid-file, lines follow",
+       "A.ZIP one\r\n\x1a"
+       "B.ZIP two\r\n",
        "UTIL A.ZIP p=2 s=8 - one\n"
        "UTIL B.ZIP p=2 s=9 - two\n"},
-      {"old end mark, lines appended", "A.ZIP one\r\n\x1a\x1a\x1a" "B.ZIP two\r\n\x1a",
+      {"old end mark, lines appended",
+       "A.ZIP one\r\n\x1a\x1a\x1a"
+       "B.ZIP two\r\n\x1a",
        "UTIL A.ZIP p=2 s=8 - one\n"
        "UTIL B.ZIP p=2 s=9 - two\n"},
       {"at the end, then CR LF, blanks and more Ctrl-Z",
@@ -316,11 +315,21 @@ TEST_F(Reader, HugeLineIsReadInPiecesWithoutHarm) {
 
 TEST_F(Reader, NameBytesAboveAsciiAndLongNameWords) {
   withOrphanList();
-  tree({"\x81" "BC.ZIP", "LONGNAMEFILE"},
-       "A\x81" "B.ZIP x\n" + std::string("longnamefile") + std::string(300, 'x') + " long word\n");
-  fs.addFile("/c/FILES/UTIL/A\x81" "B.ZIP", "x");
+  tree({"\x81"
+        "BC.ZIP",
+        "LONGNAMEFILE"},
+       "A\x81"
+       "B.ZIP x\n" +
+           std::string("longnamefile") + std::string(300, 'x') + " long word\n");
+  fs.addFile(
+      "/c/FILES/UTIL/A\x81"
+      "B.ZIP",
+      "x");
   collect();
-  EXPECT_NE(find("UTIL", "A\x81" "B.ZIP"), nullptr);
+  EXPECT_NE(find("UTIL",
+                 "A\x81"
+                 "B.ZIP"),
+            nullptr);
   // A name word is no longer cut to 12 characters: it does not describe the
   // file its first 12 characters name, and stays an offline entry of its
   // own, cut only at the 255 bytes of the longest host name.

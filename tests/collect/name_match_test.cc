@@ -19,25 +19,31 @@ TEST(FileNameMatch, TableOfNamesAndPatterns) {
       {"README.TXT", "*.*", 0},
       {"README", "*.*", 0},
       {"README", "*", 0},
-      {"README.TXT", "*", 'T' - '.'},          // "*" alone leaves three filler cells
-      {"readme", "README", 0},                  // case does not count
+      {"README.TXT", "*", 'T' - '.'},  // "*" alone leaves three filler cells
+      {"readme", "README", 0},         // case does not count
       {"README.TXT", "READ?E.*", 0},
       {"OLD.BAK", "*.BAK", 0},
-      {"OLD.BAKX", "*.BAK", 0},                 // only three extension characters
+      {"OLD.BAKX", "*.BAK", 0},  // only three extension characters
       {"OLD.BA", "*.BAK", '.' - 'K'},
-      {"A.TXT", "A?.*", 0},                     // "?" also matches a filler cell
+      {"A.TXT", "A?.*", 0},  // "?" also matches a filler cell
       {"AB.TXT", "A?.*", 0},
       {"ABC.TXT", "A?.*", 'C' - '.'},
-      {"LONGFILENA", "LONGFILE.NA", 0},         // a long base runs on into the extension
+      {"LONGFILENA", "LONGFILE.NA", 0},  // a long base runs on into the extension
       {"ABC.ZIP", "abc.zip", 0},
       {"ABC.ZIP", "ABD.ZIP", 'C' - 'D'},
-      {"AB.ZIP", "AB1.ZIP", '.' - '1'},         // '.' sorts before digits
+      {"AB.ZIP", "AB1.ZIP", '.' - '1'},  // '.' sorts before digits
       {"AB1.ZIP", "AB.ZIP", '1' - '.'},
-      {"ABC.ZIP", "ABC.ZIP FOO", 0},            // a blank ends the pattern
+      {"ABC.ZIP", "ABC.ZIP FOO", 0},  // a blank ends the pattern
       {"ABC.ZIP", "ABC.ARJ", 'Z' - 'A'},
-      {"A.B.C", "A.B", 0},                      // extension "B" then a filler
-      {"\x81" "BC.ZIP", "\x81" "BC.ZIP", 0},
-      {"\x81" "BC.ZIP", "ABC.ZIP", 0x81 - 'A'},  // bytes compare unsigned
+      {"A.B.C", "A.B", 0},  // extension "B" then a filler
+      {"\x81"
+       "BC.ZIP",
+       "\x81"
+       "BC.ZIP",
+       0},
+      {"\x81"
+       "BC.ZIP",
+       "ABC.ZIP", 0x81 - 'A'},  // bytes compare unsigned
   };
   for (const MatchCase& c : cases)
     EXPECT_EQ(fileNameMatch(c.name, c.pattern), c.expected) << c.name << " vs " << c.pattern;
@@ -67,14 +73,10 @@ TEST(FileNameMatch, CellOperations) {
     size_t used;
   };
   const CellCase cases[] = {
-      {false, 8, "ab.c", "AB......", 2},
-      {false, 8, "ABCDEFGHIJ", "ABCDEFGH", 8},
-      {false, 3, "zi p", "ZI.", 2},
-      {false, 8, "", "........", 0},
-      {true, 8, "A*.ZIP", "A@@@@@@@", 2},
-      {true, 3, "?X", "@X.", 2},
-      {true, 8, "*", "@@@@@@@@", 1},
-      {true, 3, ".", "...", 0},
+      {false, 8, "ab.c", "AB......", 2},   {false, 8, "ABCDEFGHIJ", "ABCDEFGH", 8},
+      {false, 3, "zi p", "ZI.", 2},        {false, 8, "", "........", 0},
+      {true, 8, "A*.ZIP", "A@@@@@@@", 2},  {true, 3, "?X", "@X.", 2},
+      {true, 8, "*", "@@@@@@@@", 1},       {true, 3, ".", "...", 0},
       {true, 8, "a?c def", "A@C.....", 3},
   };
   for (const CellCase& c : cases) {

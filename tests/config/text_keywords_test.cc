@@ -128,7 +128,8 @@ TEST(TextKeywords, DescFromArchiveTakesMemberNamesOrItsDefault) {
 // Every older keyword line reads as before, whatever stands behind it.
 TEST(TextKeywords, DescFromArchiveLeavesOtherLinesAlone) {
   std::string errors;
-  RunSettings s = read("Title DescFromArchive\nOrphanDesc DescFromArchive\nDescFromArchiv x\n", &errors);
+  RunSettings s =
+      read("Title DescFromArchive\nOrphanDesc DescFromArchive\nDescFromArchiv x\n", &errors);
   EXPECT_STREQ(s.title, "DescFromArchive");
   EXPECT_STREQ(s.orphanDesc, "DescFromArchive");
   EXPECT_TRUE(s.archiveDescMembers.empty());

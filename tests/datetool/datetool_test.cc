@@ -64,16 +64,11 @@ TEST(TimeText, TwelveAndTwentyFourHourClocks) {
     CountryInfo country;
     const char* text;
   } cases[] = {
-      {packedTime(10, 4, 6), kUs, "10:04:06a"},
-      {packedTime(0, 0, 0), kUs, " 0:00:00a"},
-      {packedTime(0, 59, 58), kUs, " 0:59:58a"},
-      {packedTime(11, 59, 58), kUs, "11:59:58a"},
-      {packedTime(12, 0, 0), kUs, "12:00:00p"},
-      {packedTime(13, 5, 2), kUs, " 1:05:02p"},
-      {packedTime(23, 30, 10), kUs, "11:30:10p"},
-      {packedTime(13, 5, 2), de, "13:05:02 "},
-      {packedTime(0, 7, 8), de, " 0:07:08 "},
-      {packedTime(9, 7, 8), se, " 9.07.08 "},
+      {packedTime(10, 4, 6), kUs, "10:04:06a"},   {packedTime(0, 0, 0), kUs, " 0:00:00a"},
+      {packedTime(0, 59, 58), kUs, " 0:59:58a"},  {packedTime(11, 59, 58), kUs, "11:59:58a"},
+      {packedTime(12, 0, 0), kUs, "12:00:00p"},   {packedTime(13, 5, 2), kUs, " 1:05:02p"},
+      {packedTime(23, 30, 10), kUs, "11:30:10p"}, {packedTime(13, 5, 2), de, "13:05:02 "},
+      {packedTime(0, 7, 8), de, " 0:07:08 "},     {packedTime(9, 7, 8), se, " 9.07.08 "},
   };
   for (const auto& c : cases) EXPECT_EQ(timeText(c.time, c.country), c.text) << c.text;
 }
@@ -279,10 +274,11 @@ TEST_F(QuendrilTest, ShellExpandedArgumentsAreEachSearched) {
   fs_.addFile("/files/-q", "", k19940315_100406, k19940315_100406);
   EXPECT_EQ(run({"A.ZIP", "-q", "b.zip", "/files/verylongfilename.zip", "-s/x", "/s"}), 2);
   EXPECT_EQ(err_.text, "No file matches -s/x\n");
-  EXPECT_EQ(out_.text,
-            kLineASet +
-                "-q             C: 3/15/94 10:04:06a  A: 3/15/94 10:04:06a  W: 3/15/94 10:04:06a\n" +
-                kLineBSet + kLineLongSet);
+  EXPECT_EQ(
+      out_.text,
+      kLineASet +
+          "-q             C: 3/15/94 10:04:06a  A: 3/15/94 10:04:06a  W: 3/15/94 10:04:06a\n" +
+          kLineBSet + kLineLongSet);
 }
 
 TEST_F(QuendrilTest, LockedFileKeepsItsDates) {
@@ -316,15 +312,19 @@ TEST_F(QuendrilTest, OverlongPathIsRefusedWith206) {
   const std::string dir = "/" + std::string(240, 'd');
   fs_.addFile(dir + "/SHORT.ZIP", "", k19940315_100406, k19940315_100406);
   fs_.addFile(dir + "/ABCDEFGHIJKLMNOP.ZIP", "", k19940315_100406, k19940315_100406);
-  const std::string spec = dir + "/*.ZIP";  // 247 characters
+  const std::string spec = dir + "/*.ZIP";                     // 247 characters
   const std::string longPath = dir + "/ABCDEFGHIJKLMNOP.ZIP";  // 262 characters
   EXPECT_EQ(run({spec.c_str(), "/s"}), 7);
-  EXPECT_EQ(out_.text,
-            "DosOpen for " + longPath + " failed: rc=206\n"
-            "DosSetFileInfo for " + longPath + " failed: rc=206\n"
-            "ABCDEFGHIJKLMNOP.ZIP\n"
-            "               C: 0/00/80  0:00:00a  A: 3/15/94 10:04:06a  W: 3/15/94 10:04:06a\n"
-            "SHORT.ZIP      C: 3/15/94 10:04:06a  A: 3/15/94 10:04:06a  W: 3/15/94 10:04:06a\n");
+  EXPECT_EQ(
+      out_.text,
+      "DosOpen for " + longPath +
+          " failed: rc=206\n"
+          "DosSetFileInfo for " +
+          longPath +
+          " failed: rc=206\n"
+          "ABCDEFGHIJKLMNOP.ZIP\n"
+          "               C: 0/00/80  0:00:00a  A: 3/15/94 10:04:06a  W: 3/15/94 10:04:06a\n"
+          "SHORT.ZIP      C: 3/15/94 10:04:06a  A: 3/15/94 10:04:06a  W: 3/15/94 10:04:06a\n");
   EXPECT_EQ(fs_.xattr(longPath, platform::kDosAttribName), std::nullopt);
 
   // A specification longer than 255 characters finds nothing.

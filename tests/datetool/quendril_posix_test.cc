@@ -90,10 +90,10 @@ TEST_F(QuendrilPosixTest, SetCreationDateRoundTrip) {
   EXPECT_EQ(info.creationDate, info.writeDate);
   EXPECT_EQ(info.creationTime, info.writeTime);
   EXPECT_EQ(out_.text.substr(13), "  C:" + dateText(info.writeDate, host_.country()) + " " +
-                                      timeText(info.writeTime, host_.country()) + "  A:" +
-                                      dateText(info.accessDate, host_.country()) + " " +
-                                      timeText(info.accessTime, host_.country()) + "  W:" +
-                                      dateText(info.writeDate, host_.country()) + " " +
+                                      timeText(info.writeTime, host_.country()) +
+                                      "  A:" + dateText(info.accessDate, host_.country()) + " " +
+                                      timeText(info.accessTime, host_.country()) +
+                                      "  W:" + dateText(info.writeDate, host_.country()) + " " +
                                       timeText(info.writeTime, host_.country()) + "\n");
 
   // The file's own times are untouched, to the nanosecond.
@@ -229,9 +229,8 @@ TEST_F(QuendrilPosixTest, FileLockedByAnotherProcessKeepsItsDates) {
       ASSERT_TRUE(holder.locked());
       EXPECT_EQ(run({path, "-s"}), 7);
     }
-    EXPECT_EQ(out_.text, "DosOpen for " + path + " failed: rc=32\n" +
-                             "DosSetFileInfo for " + path + " failed: rc=32\n" +
-                             fileLine("BUSY.ZIP", before, host_.country()));
+    EXPECT_EQ(out_.text, "DosOpen for " + path + " failed: rc=32\n" + "DosSetFileInfo for " + path +
+                             " failed: rc=32\n" + fileLine("BUSY.ZIP", before, host_.country()));
     EXPECT_EQ(rawAttribute(path), "");
 
     // Once the other process has let go, the change goes through.

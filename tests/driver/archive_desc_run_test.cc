@@ -28,13 +28,15 @@ struct ArchiveRun : ::testing::Test, test::HostFixture {
     fs.addFile("/AREA.DAT",
                test::AreaDatBuilder().addArea("UTIL", "C:\\FILES\\UTIL", kPrivNormal).bytes());
     fs.addFile("/c/FILES/UTIL/OLD.ZIP", "old");
-    fs.addFile("/c/FILES/UTIL/FILES.BBS", "OLD.ZIP      An old tool\r\n\x10S\r\nSYS.ZIP      Sysop only\r\n");
+    fs.addFile("/c/FILES/UTIL/FILES.BBS",
+               "OLD.ZIP      An old tool\r\n\x10S\r\nSYS.ZIP      Sysop only\r\n");
     fs.addFile("/c/FILES/UTIL/SYS.ZIP", "sys");
     fs.addFile("/c/FILES/UTIL/NEW.ZIP",
                test::makeArchive(ARCHIVE_FORMAT_ZIP, {},
-                                 {{"FILE_ID.DIZ", "\x1b[1;36m  Cool Tool v1.0\x1b[0m  \r\n"
-                                                  "   for everyone\r\n\r\n"
-                                                  "(c) 2024\r\n\x1a"}}));
+                                 {{"FILE_ID.DIZ",
+                                   "\x1b[1;36m  Cool Tool v1.0\x1b[0m  \r\n"
+                                   "   for everyone\r\n\r\n"
+                                   "(c) 2024\r\n\x1a"}}));
   }
 
   int run(const char* config) {

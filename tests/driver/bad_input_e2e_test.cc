@@ -89,7 +89,8 @@ class BadInputE2e : public ::testing::Test {
   std::map<fs::path, std::string> catalogues() const {
     std::map<fs::path, std::string> found;
     for (const auto& e : fs::recursive_directory_iterator(root_ / "c"))
-      if (e.is_regular_file() && e.path().filename() == "FILES.BBS") found[e.path()] = slurp(e.path());
+      if (e.is_regular_file() && e.path().filename() == "FILES.BBS")
+        found[e.path()] = slurp(e.path());
     return found;
   }
 
@@ -202,7 +203,8 @@ TEST_F(BadInputE2e, CleanTreeWritesTheListAndRewritesEveryCatalogue) {
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(fs::is_regular_file(runDir() / "ALLFILES.A~N"));
   EXPECT_EQ(slurp(c("FILES/UTIL/FILES.BAK")), kUtilBbs);
-  EXPECT_NE(slurp(c("FILES/UTIL/FILES.BBS")).find("A.ZIP        First archive\r\n"), std::string::npos);
+  EXPECT_NE(slurp(c("FILES/UTIL/FILES.BBS")).find("A.ZIP        First archive\r\n"),
+            std::string::npos);
   expectNoCatalogueLost(before, true);
 }
 
@@ -219,9 +221,10 @@ TEST_F(BadInputE2e, UnreadableDownloadDirectory) {
   test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"}, true);
   fs::permissions(c("FILES/GAMES"), fs::perms::owner_all);
   EXPECT_EQ(r.exitCode, 7) << r.describe();
-  EXPECT_EQ(r.err,
-            "\tCould not open inputfile: C:\\FILES\\GAMES\\FILES.BBS, rc=5\n"
-            "\tDescription file not rewritten, it could not be read: C:\\FILES\\GAMES\\FILES.BBS\n");
+  EXPECT_EQ(
+      r.err,
+      "\tCould not open inputfile: C:\\FILES\\GAMES\\FILES.BBS, rc=5\n"
+      "\tDescription file not rewritten, it could not be read: C:\\FILES\\GAMES\\FILES.BBS\n");
   EXPECT_EQ(slurp(runDir() / "ALLFILES.A~N").find("G.ZIP"), std::string::npos);
   expectNoCatalogueLost(before, true);
   EXPECT_EQ(slurp(c("FILES/GAMES/FILES.BBS")), kGamesBbs);
@@ -255,9 +258,10 @@ TEST_F(BadInputE2e, UnreadableFilesBbsIsReportedAndNeverReplaced) {
     SCOPED_TRACE("run " + std::to_string(pass));
     test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"}, true);
     EXPECT_EQ(r.exitCode, 7) << r.describe();
-    EXPECT_EQ(r.err,
-              "\tCould not open inputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=5\n"
-              "\tDescription file not rewritten, it could not be read: C:\\FILES\\UTIL\\FILES.BBS\n");
+    EXPECT_EQ(
+        r.err,
+        "\tCould not open inputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=5\n"
+        "\tDescription file not rewritten, it could not be read: C:\\FILES\\UTIL\\FILES.BBS\n");
     // The other area is rewritten as usual.
     if (pass == 1) {
       EXPECT_EQ(slurp(c("FILES/GAMES/FILES.BAK")), kGamesBbs);
@@ -332,7 +336,9 @@ TEST_F(BadInputE2e, CatalogueLinkIsReplacedByTheNewFile) {
   fs::create_symlink(rootDir() / "shared.bbs", c("FILES/UTIL/FILES.BBS"));
   test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"});
   EXPECT_EQ(r.exitCode, 0) << r.describe();
-  EXPECT_EQ(r.err, "\tReplacing the symbolic link C:\\FILES\\UTIL\\FILES.BBS, not the file it points to\n");
+  EXPECT_EQ(
+      r.err,
+      "\tReplacing the symbolic link C:\\FILES\\UTIL\\FILES.BBS, not the file it points to\n");
   EXPECT_EQ(slurp(rootDir() / "shared.bbs"), kUtilBbs);
   EXPECT_FALSE(fs::is_symlink(c("FILES/UTIL/FILES.BBS")));
   EXPECT_NE(slurp(c("FILES/UTIL/FILES.BBS")).find("A.ZIP        First archive"), std::string::npos);
@@ -359,7 +365,8 @@ TEST_F(BadInputE2e, RewriteKeepsOwnerGroupAndModeOfTheOldFile) {
     fs::path path;
     mode_t mode;
   };
-  for (const Want& want : {Want{c("FILES/UTIL/FILES.BBS"), 0660}, Want{runDir() / "ALLFILES.A~N", 0604}}) {
+  for (const Want& want :
+       {Want{c("FILES/UTIL/FILES.BBS"), 0660}, Want{runDir() / "ALLFILES.A~N", 0604}}) {
     struct stat st {};
     ASSERT_EQ(::stat(want.path.c_str(), &st), 0) << want.path;
     EXPECT_EQ(st.st_uid, bbsUser) << want.path;
@@ -457,12 +464,12 @@ TEST_F(BadInputE2e, ConfigurationArgumentNamingNothing) {
 // bytes: the missing parameters are reported, nothing crashes, and the run
 // ends with a documented code without losing a catalogue.
 TEST_F(BadInputE2e, ConfigurationOfGarbage) {
-  const char* keywords[] = {"AllFileList", "AreaDat",     "AreaEXclude", "AreaINclude", "AreaOrder",
-                            "AVAstrip",    "BbsFileList", "BottomLine",  "DupFileList", "EmiFileList",
-                            "FileEXclude", "FilFilePath", "GblFileList", "IpfFileList", "Ip2FileList",
-                            "NewFileList", "NonDupEXT",   "OKFileList",  "NotFoundDesc", "OfflineDesc",
-                            "OrpFileList", "OrphanDesc",  "PreTitle",    "SubTitle",    "Title",
-                            "Areagroup"};
+  const char* keywords[] = {
+      "AllFileList",  "AreaDat",     "AreaEXclude", "AreaINclude", "AreaOrder",   "AVAstrip",
+      "BbsFileList",  "BottomLine",  "DupFileList", "EmiFileList", "FileEXclude", "FilFilePath",
+      "GblFileList",  "IpfFileList", "Ip2FileList", "NewFileList", "NonDupEXT",   "OKFileList",
+      "NotFoundDesc", "OfflineDesc", "OrpFileList", "OrphanDesc",  "PreTitle",    "SubTitle",
+      "Title",        "Areagroup"};
   std::string binary;
   for (int b = 1; b < 256; ++b)
     if (b != '\n' && b != '\r' && b != 0x1a) binary += static_cast<char>(b);
@@ -502,11 +509,15 @@ TEST_F(BadInputE2e, FilesBbsWithHugeLinesAndBinaryData) {
   std::string binary;
   for (int b = 0; b < 256; ++b)
     if (b != '\n' && b != 0x1a) binary += static_cast<char>(b);
-  const std::string bbs = "A.ZIP  " + std::string(1 << 20, 'd') + "\r\n" + std::string(1 << 20, 'w') +
-                          "\r\n" + "B.ZIP " + binary.substr(1) + "\r\n" + binary + "\r\n" + "\x10" "Z\r\n";
+  const std::string bbs = "A.ZIP  " + std::string(1 << 20, 'd') + "\r\n" +
+                          std::string(1 << 20, 'w') + "\r\n" + "B.ZIP " + binary.substr(1) +
+                          "\r\n" + binary + "\r\n" +
+                          "\x10"
+                          "Z\r\n";
   spit(c("FILES/UTIL/FILES.BBS"), bbs);
-  config("FileEXclude FILES.*\r\nFilFilePath Hidden/*\r\nOrpFileList Sysop/*\r\n"
-         "DupFileList Sysop/*\r\n");
+  config(
+      "FileEXclude FILES.*\r\nFilFilePath Hidden/*\r\nOrpFileList Sysop/*\r\n"
+      "DupFileList Sysop/*\r\n");
   const auto before = catalogues();
   for (int pass = 1; pass <= 2; ++pass) {
     SCOPED_TRACE("run " + std::to_string(pass));
@@ -519,7 +530,8 @@ TEST_F(BadInputE2e, FilesBbsWithHugeLinesAndBinaryData) {
   const std::string rewritten = slurp(c("FILES/UTIL/FILES.BBS"));
   EXPECT_NE(rewritten.find("A.ZIP        dddd"), std::string::npos);
   EXPECT_NE(rewritten.find("B.ZIP        \x01\x02"), std::string::npos);
-  EXPECT_TRUE(slurp(c("FILES/UTIL/FILES.BAK")) == rewritten) << "second rewrite differs from the first";
+  EXPECT_TRUE(slurp(c("FILES/UTIL/FILES.BAK")) == rewritten)
+      << "second rewrite differs from the first";
 }
 
 // ------------------------------------------------------------- Ctrl-Z
@@ -536,7 +548,8 @@ TEST_F(BadInputE2e, CtrlZInsideFilesBbsLosesNoDescription) {
        "       more of it\r\n"
        "\x1a"
        "B.ZIP  Second archive\r\n"
-       "C.ZIP  Third \x1a" "archive\r\n"
+       "C.ZIP  Third \x1a"
+       "archive\r\n"
        "\x1a\r\n  \x1a\x1a");
   config("FilFilePath Normal/*\r\nOrpFileList Sysop/* ORPHANS\r\n");
   for (int pass = 1; pass <= 2; ++pass) {
@@ -545,13 +558,15 @@ TEST_F(BadInputE2e, CtrlZInsideFilesBbsLosesNoDescription) {
     EXPECT_EQ(r.exitCode, 0) << r.describe();
     EXPECT_EQ(r.err, "");
     const std::string list = slurp(runDir() / "ALLFILES.A~N");
-    for (const char* text : {"First archive pasted text more of it", "Second archive", "Third archive"})
+    for (const char* text :
+         {"First archive pasted text more of it", "Second archive", "Third archive"})
       EXPECT_NE(list.find(text), std::string::npos) << text << " missing from the list";
     const std::string orphans = slurp(runDir() / "ORPHANS.O~S");
     for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP"})
       EXPECT_EQ(orphans.find(name), std::string::npos) << name << " became an orphan";
     const std::string rewritten = slurp(c("FILES/UTIL/FILES.BBS"));
-    EXPECT_NE(rewritten.find("A.ZIP        First archive pasted text more of it\r\n"), std::string::npos)
+    EXPECT_NE(rewritten.find("A.ZIP        First archive pasted text more of it\r\n"),
+              std::string::npos)
         << rewritten;
     EXPECT_NE(rewritten.find("B.ZIP        Second archive\r\n"), std::string::npos) << rewritten;
     EXPECT_NE(rewritten.find("C.ZIP        Third archive\r\n"), std::string::npos) << rewritten;
@@ -564,7 +579,8 @@ TEST_F(BadInputE2e, CtrlZInsideFilesBbsLosesNoDescription) {
 // Holds an exclusive lock on a file, as a run holds its lock file.
 class HeldLock {
  public:
-  explicit HeldLock(const fs::path& p) : fd_(::open(p.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)) {
+  explicit HeldLock(const fs::path& p)
+      : fd_(::open(p.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)) {
     locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
   }
   ~HeldLock() {
@@ -609,8 +625,9 @@ TEST_F(BadInputE2e, LockFileThatCannotBeCreatedIsReported) {
   test::ProcessResult r = run({"/Q", "@C:\\KORVENTA.CFG"}, true);
   fs::permissions(c("MAX"), fs::perms::owner_all);
   EXPECT_EQ(r.exitCode, 0) << r.describe();
-  EXPECT_EQ(r.err,
-            "\tCould not create lock file C:\\MAX\\KORVENTA.LCK, rc=5; running without the run lock\n");
+  EXPECT_EQ(
+      r.err,
+      "\tCould not create lock file C:\\MAX\\KORVENTA.LCK, rc=5; running without the run lock\n");
   EXPECT_TRUE(fs::is_regular_file(runDir() / "ALLFILES.A~N"));
   EXPECT_FALSE(fs::exists(c("MAX/KORVENTA.LCK")));
 }
@@ -623,15 +640,16 @@ TEST_F(BadInputE2e, TwoRunsStartedTogetherOneRunsTheOtherStops) {
   const char* strace = "/usr/bin/strace";
   {
     test::ProcessRun probe;
-    probe.argv = {strace, "-f", "-qq", "-o", "/dev/null", KV_BINARY_DIR "/bin/korventa", "--version"};
+    probe.argv = {strace,     "-f", "-qq", "-o", "/dev/null", KV_BINARY_DIR "/bin/korventa",
+                  "--version"};
     if (!fs::exists(strace) || runProcess(probe).exitCode != 0)
       GTEST_SKIP() << "strace cannot trace here";
   }
   config("FilFilePath Normal/*\r\n");
   auto traced = [&] {
     test::ProcessRun p = korventa({"/Q", "@C:\\KORVENTA.CFG"});
-    p.argv.insert(p.argv.begin(), {strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=flock", "-e",
-                                   "inject=flock:delay_exit=1500000"});
+    p.argv.insert(p.argv.begin(), {strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=flock",
+                                   "-e", "inject=flock:delay_exit=1500000"});
     return p;
   };
   const test::ProcessRun first = traced(), second = traced();

@@ -102,7 +102,8 @@ TEST(DamagedAreaFile, FirstRecordCutAtEveryLength) {
   for (size_t length = 0; length <= 1200; ++length) {
     SCOPED_TRACE("AREA.DAT of " + std::to_string(length) + " bytes");
     Bbs b;
-    b.fs.addFile("/c/KORVENTA.CFG", "AreaDat C:\\AREA.DAT\nAllFileList Normal/* ALL\nFilFilePath Normal/*\n");
+    b.fs.addFile("/c/KORVENTA.CFG",
+                 "AreaDat C:\\AREA.DAT\nAllFileList Normal/* ALL\nFilFilePath Normal/*\n");
     b.fs.addFile("/c/AREA.DAT", full.substr(0, length));
     const int code = b.run();
     if (length < 1120) {
@@ -172,8 +173,9 @@ TEST(FullDisk, EveryListReportsAndNoCatalogueIsLost) {
     EXPECT_NE(b.err.text.find("\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=112\n"),
               std::string::npos)
         << b.err.text;
-    EXPECT_NE(b.err.text.find("\tCould not write outputfile: C:\\FILES\\GAMES\\FILES.BBS, rc=112\n"),
-              std::string::npos)
+    EXPECT_NE(
+        b.err.text.find("\tCould not write outputfile: C:\\FILES\\GAMES\\FILES.BBS, rc=112\n"),
+        std::string::npos)
         << b.err.text;
     EXPECT_EQ(b.fs.file("/c/FILES/UTIL/FILES.BBS"), kUtilBbs);
     EXPECT_EQ(b.fs.file("/c/FILES/GAMES/FILES.BBS"), kGamesBbs);
@@ -202,14 +204,16 @@ TEST(FullDisk, FailureInOneAreaLeavesTheOthersRewritten) {
 // A description file that cannot be read is never replaced (nor moved to
 // its backup name, where the next run would remove it).
 TEST(UnreadableCatalogue, IsNeverReplaced) {
-  for (int rc : {platform::kRcAccessDenied, platform::kRcSharingViolation, platform::kRcGeneralFailure}) {
+  for (int rc :
+       {platform::kRcAccessDenied, platform::kRcSharingViolation, platform::kRcGeneralFailure}) {
     SCOPED_TRACE("rc " + std::to_string(rc));
     Bbs b;
     b.fs.failRead("/c/FILES/UTIL/FILES.BBS", rc);
     EXPECT_EQ(b.run(), 7);
-    EXPECT_EQ(b.err.text, "\tCould not open inputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=" + std::to_string(rc) +
-                              "\n\tDescription file not rewritten, it could not be read: "
-                              "C:\\FILES\\UTIL\\FILES.BBS\n");
+    EXPECT_EQ(b.err.text,
+              "\tCould not open inputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=" + std::to_string(rc) +
+                  "\n\tDescription file not rewritten, it could not be read: "
+                  "C:\\FILES\\UTIL\\FILES.BBS\n");
     EXPECT_TRUE(b.fs.has("/c/FILES/GAMES/FILES.BAK"));
     EXPECT_EQ(b.fs.file("/c/FILES/UTIL/FILES.BBS"), kUtilBbs);
     EXPECT_FALSE(b.fs.has("/c/FILES/UTIL/FILES.BAK"));

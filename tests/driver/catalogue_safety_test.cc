@@ -27,7 +27,8 @@ struct Bbs : test::HostFixture {
   explicit Bbs(bool sharedDirectory = false) {
     test::AreaDatBuilder dat;
     dat.addArea("UTIL", "C:\\FILES\\UTIL", kPrivNormal, 0, "", "Utilities");
-    if (sharedDirectory) dat.addArea("UTIL2", "C:\\FILES\\UTIL", kPrivNormal, 0, "", "More utilities");
+    if (sharedDirectory)
+      dat.addArea("UTIL2", "C:\\FILES\\UTIL", kPrivNormal, 0, "", "More utilities");
     dat.addArea("GAMES", "C:\\FILES\\GAMES", kPrivNormal, 0, "", "Games");
     fs.addFile("/c/AREA.DAT", dat.bytes());
     fs.addFile("/c/FILES/UTIL/A.ZIP", std::string(1500, 'a'));
@@ -35,7 +36,8 @@ struct Bbs : test::HostFixture {
     fs.addFile("/c/FILES/UTIL/FILES.BBS", kUtilBbs);
     fs.addFile("/c/FILES/GAMES/G.ZIP", std::string(700, 'g'));
     fs.addFile("/c/FILES/GAMES/FILES.BBS", kGamesBbs);
-    fs.addFile("/c/KORVENTA.CFG", "AreaDat C:\\AREA.DAT\nAllFileList Normal/* ALL\nFilFilePath Normal/*\n");
+    fs.addFile("/c/KORVENTA.CFG",
+               "AreaDat C:\\AREA.DAT\nAllFileList Normal/* ALL\nFilFilePath Normal/*\n");
   }
 
   int run() {
@@ -103,7 +105,8 @@ TEST(CatalogueSafety, DoubtfulOrUnsafeRewritesAreLeftAloneAndCounted) {
        }},
       {"backup name taken by a directory",
        [](Bbs& b) { b.fs.addFile("/c/FILES/UTIL/FILES.BAK/KEEP", "inside"); }, 7,
-       "\tNot replaced: C:\\FILES\\UTIL\\FILES.BBS, its backup C:\\FILES\\UTIL\\FILES.BAK cannot be "
+       "\tNot replaced: C:\\FILES\\UTIL\\FILES.BBS, its backup C:\\FILES\\UTIL\\FILES.BAK cannot "
+       "be "
        "made, rc=5\n",
        [](Bbs& b) {
          EXPECT_EQ(b.fs.file("/c/FILES/UTIL/FILES.BBS"), kUtilBbs);
@@ -115,14 +118,14 @@ TEST(CatalogueSafety, DoubtfulOrUnsafeRewritesAreLeftAloneAndCounted) {
          b.fs.failOn(test::FakeFs::Op::CreateNew, "/c/FILES/UTIL/FILES.BAK", platform::kRcDiskFull);
        },
        7,
-       "\tNot replaced: C:\\FILES\\UTIL\\FILES.BBS, its backup C:\\FILES\\UTIL\\FILES.BAK cannot be "
+       "\tNot replaced: C:\\FILES\\UTIL\\FILES.BBS, its backup C:\\FILES\\UTIL\\FILES.BAK cannot "
+       "be "
        "made, rc=112\n",
        [](Bbs& b) {
          EXPECT_EQ(b.fs.file("/c/FILES/UTIL/FILES.BBS"), kUtilBbs);
          EXPECT_FALSE(b.fs.has("/c/FILES/UTIL/FILES.BAK"));
        }},
-      {"two areas sharing a download directory and so a backup",
-       [](Bbs&) {}, 7,
+      {"two areas sharing a download directory and so a backup", [](Bbs&) {}, 7,
        "\tNot replaced: C:\\FILES\\UTIL\\FILES.BBS, its backup C:\\FILES\\UTIL\\FILES.BAK already "
        "holds another file of this run\n",
        [](Bbs& b) {
@@ -207,9 +210,11 @@ TEST(CatalogueSafety, FileChangedAfterItWasReadIsNotRewritten) {
     const std::string now = std::string(appeared ? "" : kUtilBbs) + "C.ZIP  Uploaded meanwhile\r\n";
     b.fs.addFile("/c/FILES/UTIL/FILES.BBS", now);
     lists::writeFilesBbs(b.ctx, b.ctx.settings.listSpecs[kFil].back());
-    EXPECT_EQ(b.err.text,
-              std::string(appeared ? "\tCould not open inputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=2\n" : "") +
-                  "\tNot rewritten: C:\\FILES\\UTIL\\FILES.BBS changed after it was read\n");
+    EXPECT_EQ(
+        b.err.text,
+        std::string(appeared ? "\tCould not open inputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=2\n"
+                             : "") +
+            "\tNot rewritten: C:\\FILES\\UTIL\\FILES.BBS changed after it was read\n");
     EXPECT_EQ(b.fs.file("/c/FILES/UTIL/FILES.BBS"), now);
     EXPECT_FALSE(b.fs.has("/c/FILES/UTIL/FILES.BAK"));
     EXPECT_TRUE(b.gamesRewritten());

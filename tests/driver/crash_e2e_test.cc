@@ -60,7 +60,8 @@ class CrashE2e : public ::testing::Test {
     fs::copy(root_ / "template", root_ / "work", fs::copy_options::recursive);
   }
 
-  test::ProcessResult run(const std::string& program, std::map<std::string, std::string> extra = {}) {
+  test::ProcessResult run(const std::string& program,
+                          std::map<std::string, std::string> extra = {}) {
     test::ProcessRun p;
     p.argv = {std::string(KV_BINARY_DIR "/bin/") + program, "/Q", "@C:\\KORVENTA.CFG"};
     p.env = {{"OS2_DRIVE_C", w("c").string()}, {"SOURCE_DATE_EPOCH", kEpoch}};
@@ -145,8 +146,9 @@ TEST_F(CrashE2e, KilledAtAnyStepLosesNothingAndTheNextRunTidiesUp) {
     SCOPED_TRACE("killed before step " + std::to_string(n));
     freshTree();
     fs::remove(root_ / "steps.log");
-    test::ProcessResult r = run("korventa_steps", {{"KV_STOP_AT_STEP", std::to_string(n)},
-                                                   {"KV_STEP_LOG", (root_ / "steps.log").string()}});
+    test::ProcessResult r = run(
+        "korventa_steps",
+        {{"KV_STOP_AT_STEP", std::to_string(n)}, {"KV_STEP_LOG", (root_ / "steps.log").string()}});
     if (r.exitCode == 0) break;  // the run ended before step n
     ASSERT_EQ(r.exitCode, -SIGKILL) << r.describe();
     killedAt.insert(stepAt(n));

@@ -38,8 +38,8 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
     struct stat st {};
     ::lstat(e.path().c_str(), &st);
     std::ostringstream s;
-    s << st.st_mode << ' ' << st.st_size << ' ' << st.st_mtim.tv_sec << '.' << st.st_mtim.tv_nsec << ' '
-      << st.st_ino;
+    s << st.st_mode << ' ' << st.st_size << ' ' << st.st_mtim.tv_sec << '.' << st.st_mtim.tv_nsec
+      << ' ' << st.st_ino;
     if (S_ISREG(st.st_mode)) s << ' ' << slurp(e.path());
     out[e.path().string()] = s.str();
   }
@@ -48,8 +48,7 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
 
 class DryRunE2e : public ::testing::Test {
  protected:
-  DryRunE2e() {
-  }
+  DryRunE2e() {}
 
   test::ProcessResult korventa(const std::vector<std::string>& args) {
     test::ProcessRun p;
@@ -106,10 +105,11 @@ TEST_F(DryRunE2e, SampleBbsStaysUntouchedAndTheReportMatchesTheRealRun) {
 }
 
 TEST_F(DryRunE2e, ReportsWhichCataloguesChangeAndTheLinesTheyLose) {
-  spit(root_ / "bbs/MAX/AREA.DAT", test::AreaDatBuilder()
-                                       .addArea("UTIL", "C:\\FILES\\UTIL", kPrivNormal, 0, "", "Utilities")
-                                       .addArea("GAMES", "C:\\FILES\\GAMES", kPrivNormal, 0, "", "Games")
-                                       .bytes());
+  spit(root_ / "bbs/MAX/AREA.DAT",
+       test::AreaDatBuilder()
+           .addArea("UTIL", "C:\\FILES\\UTIL", kPrivNormal, 0, "", "Utilities")
+           .addArea("GAMES", "C:\\FILES\\GAMES", kPrivNormal, 0, "", "Games")
+           .bytes());
   spit(root_ / "bbs/FILES/UTIL/A.ZIP", std::string(1500, 'a'));
   spit(root_ / "bbs/FILES/UTIL/FILES.BBS", "A.ZIP  First archive\r\nA.ZIP  Described twice\r\n");
   spit(root_ / "bbs/FILES/GAMES/G.ZIP", std::string(700, 'g'));
@@ -124,7 +124,8 @@ TEST_F(DryRunE2e, ReportsWhichCataloguesChangeAndTheLinesTheyLose) {
   test::ProcessResult dry = korventa({"/Q", "@C:\\KORVENTA.CFG", "--dry-run", "/V"});
   EXPECT_EQ(snapshot(root_), before);
   EXPECT_EQ(dry.exitCode, 0) << dry.describe();
-  EXPECT_NE(dry.out.find("Would write C:\\FILES\\GAMES\\FILES.BBS: "), std::string::npos) << dry.out;
+  EXPECT_NE(dry.out.find("Would write C:\\FILES\\GAMES\\FILES.BBS: "), std::string::npos)
+      << dry.out;
   EXPECT_NE(dry.out.find(" bytes, unchanged\n"), std::string::npos) << dry.out;
   EXPECT_NE(dry.out.find(" lines added, 2 dropped\n  dropped: A.ZIP  First archive\n"
                          "  dropped: A.ZIP  Described twice\n"),

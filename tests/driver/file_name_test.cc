@@ -19,10 +19,21 @@ TEST(FileName, Fits83) {
     const char* name;
     bool fits;
   } cases[] = {
-      {"A.ZIP", true},       {"ABCDEFGH.ZIP", true}, {"README", true},      {"CAF\x82.ZIP", true},
-      {"*.*", true},         {"A?.*", true},         {"ABCDEFGHI.ZIP", false}, {"A.ZIPX", false},
-      {"A.B.C", false},      {"A.", false},          {".ZIP", false},       {"", false},
-      {"SP ACE.ZIP", false}, {"LONGFILENAME", false}, {"LINUX-6.1.TAR.XZ", false},
+      {"A.ZIP", true},
+      {"ABCDEFGH.ZIP", true},
+      {"README", true},
+      {"CAF\x82.ZIP", true},
+      {"*.*", true},
+      {"A?.*", true},
+      {"ABCDEFGHI.ZIP", false},
+      {"A.ZIPX", false},
+      {"A.B.C", false},
+      {"A.", false},
+      {".ZIP", false},
+      {"", false},
+      {"SP ACE.ZIP", false},
+      {"LONGFILENAME", false},
+      {"LINUX-6.1.TAR.XZ", false},
   };
   for (const Case& c : cases) EXPECT_EQ(fits83(c.name), c.fits) << c.name;
 }
@@ -83,13 +94,23 @@ TEST(FileName, CompareWithPattern) {
 // Without wildcards the comparison orders names as their upper-cased bytes,
 // so a search array sorted that way finds every name.
 TEST(FileName, LongComparisonIsTheByteOrderOfUpperCasedNames) {
-  const char* names[] = {"AVERYLONGDOC", "AVERYLONGDOCUMENTNAME.PDF", "A_B.LONGEXT", "AB.LONGEXT",
-                         "LINUX-6.1.TAR.XZ", "Z.ZIP\n@USERS", "CAF\x82LONGNAME.ZIP",
-                         "A", "A-B.ZIP", "AB", "AB!.ZIP", "README.TXT"};
+  const char* names[] = {"AVERYLONGDOC",
+                         "AVERYLONGDOCUMENTNAME.PDF",
+                         "A_B.LONGEXT",
+                         "AB.LONGEXT",
+                         "LINUX-6.1.TAR.XZ",
+                         "Z.ZIP\n@USERS",
+                         "CAF\x82LONGNAME.ZIP",
+                         "A",
+                         "A-B.ZIP",
+                         "AB",
+                         "AB!.ZIP",
+                         "README.TXT"};
   for (const char* a : names)
     for (const char* b : names) {
       EXPECT_EQ(sign(compareWithPattern(a, b)), sign(std::strcmp(a, b))) << a << " vs " << b;
-      EXPECT_EQ(sign(compareWithPattern(a, b)), -sign(compareWithPattern(b, a))) << a << " vs " << b;
+      EXPECT_EQ(sign(compareWithPattern(a, b)), -sign(compareWithPattern(b, a)))
+          << a << " vs " << b;
     }
 }
 
@@ -102,15 +123,16 @@ TEST(FileName, ExcludedBy) {
       {"OLD.BAK", "*.BAK", true},
       {"OLD.BAK", "*.BAK further words", true},
       {"TEMP12.TXT", "TEMP?.*", false},
-      {"BACKUP-OF-TODAY.BAK", "*.BAK", true},     // long: the host's rules
+      {"BACKUP-OF-TODAY.BAK", "*.BAK", true},  // long: the host's rules
       {"BACKUP-OF-TODAY.BAKX", "*.BAK", false},
       {"THUMBS.DB.PARTIAL", "*.PARTIAL", true},
-      {"A.TOR", "*.torrent", true},               // 8.3 name: three extension cells
+      {"A.TOR", "*.torrent", true},  // 8.3 name: three extension cells
       {"UBUNTU-24.04.ISO.TORRENT", "*.torrent", true},
       {"FILES.BBS", "FILES.*", true},
       {"FILES.BBS.OLD", "FILES.*", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(excludedBy(c.name, c.pattern), c.excluded) << c.name << " / " << c.pattern;
+  for (const Case& c : cases)
+    EXPECT_EQ(excludedBy(c.name, c.pattern), c.excluded) << c.name << " / " << c.pattern;
 }
 
 TEST(FileName, WhatADescriptionFileCanHold) {
@@ -124,14 +146,18 @@ TEST(FileName, WhatADescriptionFileCanHold) {
       {"CAF\x82.ZIP", false, Unwritable::kWritable},
       {"Z.ZIP\n@USERS", false, Unwritable::kControlByte},
       {"A\rB.ZIP", false, Unwritable::kControlByte},
-      {"\x01" "COMMENT.ZIP", false, Unwritable::kControlByte},
+      {"\x01"
+       "COMMENT.ZIP",
+       false, Unwritable::kControlByte},
       {"ESC\x1b[2J.ZIP", false, Unwritable::kControlByte},
       {"SP ACE.ZIP", false, Unwritable::kBlank},
       {"BACK\\SL.ZIP", false, Unwritable::kPathCharacter},
       {"CO:LON.ZIP", false, Unwritable::kPathCharacter},
       {"SNOW?.TXT", true, Unwritable::kNotInCodePage},
       {"-DASH.ZIP", false, Unwritable::kNoFileLine},
-      {"\x90" "COLE.ZIP", false, Unwritable::kNoFileLine},
+      {"\x90"
+       "COLE.ZIP",
+       false, Unwritable::kNoFileLine},
   };
   for (const Case& c : cases) {
     EntryName n;

@@ -342,7 +342,7 @@ void recordingWriter(RunContext& ctx, ListSpec& spec) {
 }
 
 TEST(ListPhase, KindsRunInFixedOrderAndSpecsInConfigurationOrder) {
-  const ListKind order[] = {kOrp, kDup, kOk, kBbs, kNew, kEmi, kGbl,
+  const ListKind order[] = {kOrp, kDup, kOk,  kBbs, kNew,  kEmi, kGbl,
                             kAll, kIpf, kIp2, kFil, kHtml, kJson};
   ListStep steps[kListKindCount];
   for (int i = 0; i < kListKindCount; ++i) {

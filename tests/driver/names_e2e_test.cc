@@ -21,14 +21,21 @@ namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::contains;
 using test::slurp;
 using test::spit;
-using test::contains;
 
 // Hostile names as uploads leave them on the host (UTF-8 where not ASCII).
 const std::vector<std::string> kHostile = {
-    "Z.ZIP\n@USERS",  "SP ACE.ZIP",  "BACK\\SL.ZIP",       "CO:LON.ZIP",
-    "\x01" "COMMENT.ZIP", "ESC\x1b[2J.ZIP", "CR\rLF.ZIP", "snow\xE2\x98\x83.txt",
+    "Z.ZIP\n@USERS",
+    "SP ACE.ZIP",
+    "BACK\\SL.ZIP",
+    "CO:LON.ZIP",
+    "\x01"
+    "COMMENT.ZIP",
+    "ESC\x1b[2J.ZIP",
+    "CR\rLF.ZIP",
+    "snow\xE2\x98\x83.txt",
 };
 
 const char kConfig[] =
@@ -72,7 +79,6 @@ class NamesE2e : public ::testing::Test {
     spit(c("KORVENTA.CFG"), kConfig);
   }
 
-
   fs::path c(const std::string& rel) const { return root_ / "c" / rel; }
 
   test::ProcessResult run() {
@@ -89,7 +95,8 @@ class NamesE2e : public ::testing::Test {
   // Every file the run wrote: the lists and the new catalogues.
   std::map<std::string, std::string> outputs() const {
     std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(root_ / "run")) files[e.path().filename().string()] = slurp(e.path());
+    for (const auto& e : fs::directory_iterator(root_ / "run"))
+      files[e.path().filename().string()] = slurp(e.path());
     files["UTIL/FILES.BBS"] = slurp(c("FILES/UTIL/FILES.BBS"));
     files["ODD/FILES.BBS"] = slurp(c("FILES/ODD/FILES.BBS"));
     return files;
@@ -136,11 +143,13 @@ TEST_F(NamesE2e, LongUtf8AndHostileNamesThroughTwoRuns) {
   const test::ProcessResult first = run();
 
   // Each name a catalogue cannot hold is named once in the run, though two
-  // FIL lists (each rewriting the catalogues in place) leave it out; the message shows control bytes as '?'.
+  // FIL lists (each rewriting the catalogues in place) leave it out; the message shows control
+  // bytes as '?'.
   for (const char* shown : {"Z.ZIP?@USERS", "SP ACE.ZIP", "BACK\\SL.ZIP", "CO:LON.ZIP",
                             "?COMMENT.ZIP", "ESC?[2J.ZIP", "CR?LF.ZIP", "SNOW?.TXT"}) {
-    const std::string line = std::string("\tName cannot be written to a description file, left out: C:\\FILES\\ODD\\") +
-                             shown + "\n";
+    const std::string line =
+        std::string("\tName cannot be written to a description file, left out: C:\\FILES\\ODD\\") +
+        shown + "\n";
     const size_t at = first.err.find(line);
     EXPECT_NE(at, std::string::npos) << shown << "\n" << first.err;
     EXPECT_EQ(first.err.find(line, at + 1), std::string::npos) << shown << " named twice";
@@ -175,7 +184,8 @@ TEST_F(NamesE2e, LongUtf8AndHostileNamesThroughTwoRuns) {
     EXPECT_FALSE(contains(odd, part)) << part;
   const std::string ok = list("OKLIST");
   EXPECT_TRUE(contains(ok, "@GOOD.ZIP C:\\FILES\\ODD\\GOOD.ZIP\r\n")) << ok;
-  EXPECT_TRUE(contains(ok, "@AVERYLONGDOCUMENTNAME.PDF C:\\FILES\\UTIL\\AVERYLONGDOCUMENTNAME.PDF\r\n"));
+  EXPECT_TRUE(
+      contains(ok, "@AVERYLONGDOCUMENTNAME.PDF C:\\FILES\\UTIL\\AVERYLONGDOCUMENTNAME.PDF\r\n"));
   EXPECT_FALSE(contains(ok, "USERS"));
   EXPECT_FALSE(contains(ok, "SP ACE"));
   const std::string all = list("ALLFILES");
@@ -183,7 +193,8 @@ TEST_F(NamesE2e, LongUtf8AndHostileNamesThroughTwoRuns) {
   EXPECT_TRUE(contains(all, "\r\nESC [2J.ZIP  ")) << all;
   EXPECT_TRUE(contains(all, "\r\nSNOW?.TXT    ")) << all;
   // A long name takes its own line; the entry goes on below the name column.
-  EXPECT_TRUE(contains(all, "\r\nAVERYLONGDOCUMENTNAME.PDF\r\n" + std::string(12, ' ') + "    3K ")) << all;
+  EXPECT_TRUE(contains(all, "\r\nAVERYLONGDOCUMENTNAME.PDF\r\n" + std::string(12, ' ') + "    3K "))
+      << all;
 
   // The second run reads the rewritten catalogues back: every description is
   // found again, nothing is offline, and the catalogues come out the same.

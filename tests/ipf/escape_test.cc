@@ -48,10 +48,14 @@ TEST(EscapeIpf, MatchesTheCharacterByCharacterEscape) {
     std::string out;
     for (char c : text) {
       if (out.size() >= kEscapeCut) break;
-      if (c == ':') out += "&colon.";
-      else if (c == '&') out += "&amp.";
-      else if (c == '`') out += "&rbl.";
-      else out += c;
+      if (c == ':')
+        out += "&colon.";
+      else if (c == '&')
+        out += "&amp.";
+      else if (c == '`')
+        out += "&rbl.";
+      else
+        out += c;
     }
     return out;
   };
@@ -72,7 +76,7 @@ TEST(EscapeIpf, MatchesTheCharacterByCharacterEscape) {
 
 TEST(CutEscaped, NeverLeavesHalfASymbol) {
   EXPECT_EQ(cutEscaped("short", 45), "short");
-  EXPECT_EQ(cutEscaped("abcdef&colon.", 8), "abcdef");         // cut inside the symbol
+  EXPECT_EQ(cutEscaped("abcdef&colon.", 8), "abcdef");             // cut inside the symbol
   EXPECT_EQ(cutEscaped("abcdef&colon.xyz", 13), "abcdef&colon.");  // symbol ends at the cut
   EXPECT_EQ(cutEscaped("abc&amp.defgh", 10), "abc&amp.de");
   EXPECT_EQ(cutEscaped(std::string(50, 'y'), 45), std::string(45, 'y'));

@@ -34,9 +34,7 @@ std::multiset<std::string> listedNames(const std::string& doc) {
 
 class DemoIpf : public ::testing::Test {
  protected:
-  DemoIpf() {
-    fs::create_directories(root_ / "lists");
-  }
+  DemoIpf() { fs::create_directories(root_ / "lists"); }
 
   ProcessResult run(const std::vector<std::string>& argv, const fs::path& cwd) {
     ProcessRun p;
@@ -55,16 +53,16 @@ TEST_F(DemoIpf, EverySourceIsSoundAndListsEveryFile) {
   ASSERT_EQ(r.exitCode, 0) << r.describe();
   std::string cfg = slurp(fs::path(KV_TEST_DATA_DIR) / "../../data/sample/KORVENTA.CFG");
   ASSERT_NE(cfg.find("IpfFileList"), std::string::npos);
-  cfg += "\nIpfFileList Sysop/* KEPT 2 /K /X\n"
-         "Ip2FileList Sysop/* KEPT2 2 /K /X\n"
-         "IpfFileList Sysop/* NEWEST 3 /D\n";
+  cfg +=
+      "\nIpfFileList Sysop/* KEPT 2 /K /X\n"
+      "Ip2FileList Sysop/* KEPT2 2 /K /X\n"
+      "IpfFileList Sysop/* NEWEST 3 /D\n";
   std::ofstream(root_ / "bbs/MAX/KORVENTA.CFG", std::ios::binary) << cfg;
   r = run({KV_BINARY_DIR "/bin/korventa", "/Q", "@C:\\MAX\\KORVENTA.CFG"}, root_ / "lists");
   ASSERT_EQ(r.exitCode, 0) << r.describe();
 
-  const std::pair<const char*, const char*> pairs[] = {{"KORVENTA.I~N", "IP2LIST.I~N"},
-                                                       {"KEPT.I~S", "KEPT2.I~S"},
-                                                       {"NEWEST.I~S", "KEPT2.I~S"}};
+  const std::pair<const char*, const char*> pairs[] = {
+      {"KORVENTA.I~N", "IP2LIST.I~N"}, {"KEPT.I~S", "KEPT2.I~S"}, {"NEWEST.I~S", "KEPT2.I~S"}};
   for (const auto& [ipfName, ip2Name] : pairs) {
     SCOPED_TRACE(std::string(ipfName) + " / " + ip2Name);
     const std::string ipf = slurp(root_ / "lists" / ipfName);

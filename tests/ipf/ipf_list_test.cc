@@ -103,8 +103,8 @@ TEST(IpfList, AnnouncesThePartsItWrites) {
     int files;
     const char* announced;  // nullptr: no part announcement at all
   };
-  const Case cases[] = {{2, 2, nullptr}, {2, 4, "(part 1 of 2)"}, {2, 5, "(part 1 of 3)"},
-                        {3, 4, "(part 1 of 2)"}, {0, 5, nullptr}, {-1, 3, nullptr}};
+  const Case cases[] = {{2, 2, nullptr},         {2, 4, "(part 1 of 2)"}, {2, 5, "(part 1 of 3)"},
+                        {3, 4, "(part 1 of 2)"}, {0, 5, nullptr},         {-1, 3, nullptr}};
   for (const Case& k : cases) {
     IpfCollection c;
     c.spec.limit = k.limit;
@@ -146,7 +146,8 @@ TEST(IpfList, TextEntriesInKeptOrder) {
                      ":lines align=left.:color fc=yellow.== Docs header ==:color fc=default."
                      ":elines.\r\n:dt."),
             std::string::npos);
-  EXPECT_NE(doc.find(":dd.Read me\r\n:lines align=left.:color fc=yellow.-- more --"), std::string::npos);
+  EXPECT_NE(doc.find(":dd.Read me\r\n:lines align=left.:color fc=yellow.-- more --"),
+            std::string::npos);
   EXPECT_EQ(count(doc, ":lines align=left."), 2u);  // the empty area's placeholder is left out
   EXPECT_EQ(doc.find("A$NIX"), std::string::npos);
 }
@@ -157,12 +158,13 @@ TEST(Ip2List, TextEntryAheadOfTheFirstRowStandsBeforeTheTable) {
   c.ctx().settings.avatarStrip = 'N';
   const std::string doc = c.write(kIp2);
   expectSoundIpf(doc);
-  EXPECT_NE(doc.find(":ecgraphic.\r\n:lines align=left.:color fc=yellow.== Docs \x16\x01\x0Fheader =="
-                     ":color fc=default.:elines.\r\n:table cols='12 15 38' frame=box rules=both.\r\n"
-                     ":row.:c.READ.ME:c.   1K  2-03-21 :c.Read me\r\n"
-                     ":lines align=left.:color fc=yellow.-- more --:color fc=default.:elines.\r\n"
-                     ":etable.\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      doc.find(":ecgraphic.\r\n:lines align=left.:color fc=yellow.== Docs \x16\x01\x0Fheader =="
+               ":color fc=default.:elines.\r\n:table cols='12 15 38' frame=box rules=both.\r\n"
+               ":row.:c.READ.ME:c.   1K  2-03-21 :c.Read me\r\n"
+               ":lines align=left.:color fc=yellow.-- more --:color fc=default.:elines.\r\n"
+               ":etable.\r\n"),
+      std::string::npos);
 }
 
 TEST(IpfList, AreaOutsideTheDateWindowGetsNoPageAndNoLink) {

@@ -17,23 +17,38 @@ using test::ListFixture;
 constexpr PackedDate kToday = packDate(2024, 6, 15);
 
 void addLongNameBbs(ListFixture& f) {
-  f.addArea("UTILITY", "Utilities for every day", kPrivNormal, groupBit('1') | groupBit('3') | groupBit('A'));
+  f.addArea("UTILITY", "Utilities for every day", kPrivNormal,
+            groupBit('1') | groupBit('3') | groupBit('A'));
   f.addArea("GAMES", "Games and puzzles", kPrivNormal);
   f.addArea("SYSOP", "Sysop tools", kPrivSysop);
-  f.addFile("UTILITY", {.name = "ZIP.EXE", .size = 150000, .date = packDate(2024, 6, 12),
-                        .time = packTime(9, 30, 0), .description = "The zipper"});
-  f.addFile("UTILITY", {.name = "ARC.ZIP", .size = 1, .date = packDate(2023, 1, 2),
+  f.addFile("UTILITY", {.name = "ZIP.EXE",
+                        .size = 150000,
+                        .date = packDate(2024, 6, 12),
+                        .time = packTime(9, 30, 0),
+                        .description = "The zipper"});
+  f.addFile("UTILITY", {.name = "ARC.ZIP",
+                        .size = 1,
+                        .date = packDate(2023, 1, 2),
                         .description = "An old archiver with a very long description that "
                                        "has to be wrapped over several lines of the list, "
                                        "because it is longer than fifty characters"});
   f.addFile("UTILITY", {.name = "GONE.ZIP", .description = "Listed but not present"});
-  f.addFile("UTILITY", {.name = "WORTHY.ZIP", .size = 4096, .date = packDate(2024, 5, 1),
-                        .description = "Only for worthy callers", .privilege = 3});
-  f.addFile("GAMES", {.name = "CHESS.ZIP", .size = 20480, .date = packDate(2024, 5, 20),
-                      .created = packDate(2024, 6, 14), .description = "  Chess"});
+  f.addFile("UTILITY", {.name = "WORTHY.ZIP",
+                        .size = 4096,
+                        .date = packDate(2024, 5, 1),
+                        .description = "Only for worthy callers",
+                        .privilege = 3});
+  f.addFile("GAMES", {.name = "CHESS.ZIP",
+                      .size = 20480,
+                      .date = packDate(2024, 5, 20),
+                      .created = packDate(2024, 6, 14),
+                      .description = "  Chess"});
   f.addFile("GAMES", {.name = "EMPTY.TXT", .size = 0, .date = kToday, .description = ""});
-  f.addFile("SYSOP", {.name = "TOOLS.ZIP", .size = 1024, .date = kToday,
-                      .description = "Sysop only", .privilege = kPrivSysop});
+  f.addFile("SYSOP", {.name = "TOOLS.ZIP",
+                      .size = 1024,
+                      .date = kToday,
+                      .description = "Sysop only",
+                      .privilege = kPrivSysop});
 }
 
 TEST(AllList, LongAreaNamesUseBannerHeaders) {
@@ -61,15 +76,25 @@ TEST(AllList, ShortAreaNamesWithPeriod) {
   f.addArea("OS2", "OS/2 programs", kPrivNormal, groupBit('B'));
   f.addArea("DOS", "DOS programs", kPrivTwit);
   f.addArea("WIN", "Nothing new here");
-  f.addFile("OS2", {.name = "NEW.ZIP", .size = 3000, .date = packDate(2024, 6, 13),
+  f.addFile("OS2", {.name = "NEW.ZIP",
+                    .size = 3000,
+                    .date = packDate(2024, 6, 13),
                     .description = "New this week"});
-  f.addFile("OS2", {.name = "OLD.ZIP", .size = 5000, .date = packDate(2024, 3, 1),
+  f.addFile("OS2", {.name = "OLD.ZIP",
+                    .size = 5000,
+                    .date = packDate(2024, 3, 1),
                     .description = "Counted in the summary, not listed"});
-  f.addFile("DOS", {.name = "SOON.ZIP", .size = 100, .date = packDate(2024, 6, 16),
+  f.addFile("DOS", {.name = "SOON.ZIP",
+                    .size = 100,
+                    .date = packDate(2024, 6, 16),
                     .description = "Dated tomorrow"});
-  f.addFile("DOS", {.name = "FRESH.ZIP", .size = 2048, .date = packDate(2024, 6, 10),
+  f.addFile("DOS", {.name = "FRESH.ZIP",
+                    .size = 2048,
+                    .date = packDate(2024, 6, 10),
                     .description = "Five days old"});
-  f.addFile("WIN", {.name = "WIN.ZIP", .size = 9999, .date = packDate(2023, 6, 1),
+  f.addFile("WIN", {.name = "WIN.ZIP",
+                    .size = 9999,
+                    .date = packDate(2023, 6, 1),
                     .description = "Older than the period"});
   f.build();
   ListSpec spec = f.spec(kAll, kPrivNormal);
@@ -97,14 +122,24 @@ TEST(AllList, KeepOrderWithCommentsNoPrivilegeFontZero) {
   f.addArea("TXT", "Texts");
   f.addArea("SEC", "Secret", kPrivSysop);
   f.addText("ART", "\x16\x01\x0f=== \x19-\x03 Pictures \x19-\x03 ===", 1);
-  f.addFile("ART", {.name = "B.GIF", .size = 4096, .date = packDate(2024, 1, 5),
-                    .description = "Second in the file", .sequence = 9});
-  f.addFile("ART", {.name = "A.GIF", .size = 2048, .date = packDate(2024, 1, 6),
-                    .description = "Third in the file", .sequence = 10});
+  f.addFile("ART", {.name = "B.GIF",
+                    .size = 4096,
+                    .date = packDate(2024, 1, 5),
+                    .description = "Second in the file",
+                    .sequence = 9});
+  f.addFile("ART", {.name = "A.GIF",
+                    .size = 2048,
+                    .date = packDate(2024, 1, 6),
+                    .description = "Third in the file",
+                    .sequence = 10});
   f.addText("ART", "Uploads welcome", 11);
   f.addText("TXT", "Comment of an area whose files are all hidden", 1);
-  f.addFile("TXT", {.name = "HIDDEN.TXT", .size = 10, .date = packDate(2024, 1, 6),
-                    .description = "Sysop only", .privilege = kPrivSysop, .sequence = 9});
+  f.addFile("TXT", {.name = "HIDDEN.TXT",
+                    .size = 10,
+                    .date = packDate(2024, 1, 6),
+                    .description = "Sysop only",
+                    .privilege = kPrivSysop,
+                    .sequence = 9});
   f.addText("SEC", "Secret comment", 1, kPrivSysop);
   f.build();
   ListSpec spec = f.spec(kAll, kPrivNormal);
@@ -136,8 +171,11 @@ TEST(AllList, NoPrivilegeInfoLeavesOutOnlyThePrivilegeTexts) {
     std::string written[2];
     for (const char x : {' ', 'X'}) {
       ListFixture f;
-      f.addArea(k.areaName, "Utilities", kPrivNormal, groupBit('1') | groupBit('3') | groupBit('A'));
-      f.addFile(k.areaName, {.name = "ZIP.EXE", .size = 150000, .date = packDate(2024, 6, 12),
+      f.addArea(k.areaName, "Utilities", kPrivNormal,
+                groupBit('1') | groupBit('3') | groupBit('A'));
+      f.addFile(k.areaName, {.name = "ZIP.EXE",
+                             .size = 150000,
+                             .date = packDate(2024, 6, 12),
                              .description = "The zipper"});
       f.build();
       ListSpec spec = f.spec(kAll, kPrivNormal);
@@ -163,8 +201,9 @@ TEST(AllList, CodePage850Font2) {
   ListFixture f;
   f.ctx.settings.countryInfo.codePage = 850;
   f.addArea("BACKUP", "Backups");
-  f.addFile("BACKUP", {.name = "DATA.ZIP", .size = 10238977, .date = packDate(2024, 6, 1),
-                       .description = "Big"});
+  f.addFile(
+      "BACKUP",
+      {.name = "DATA.ZIP", .size = 10238977, .date = packDate(2024, 6, 1), .description = "Big"});
   f.build();
   ListSpec spec = f.spec(kAll, kPrivSysop);
   spec.titleFont = 2;

@@ -41,7 +41,8 @@ TEST(Fonts, TablesAreComplete) {
       }
       for (int r = 0; r < font->rowCount; ++r) {
         ASSERT_NE(g.rows[r], nullptr) << "font " << n << " " << g.ch;
-        EXPECT_EQ(std::strlen(g.rows[r]), static_cast<size_t>(g.width)) << "font " << n << " " << g.ch;
+        EXPECT_EQ(std::strlen(g.rows[r]), static_cast<size_t>(g.width))
+            << "font " << n << " " << g.ch;
         const char* allowed = n == 2 ? "02356" : "0123";
         for (const char* p = g.rows[r]; *p; ++p)
           EXPECT_NE(std::strchr(allowed, *p), nullptr) << "font " << n << " " << g.ch;
@@ -73,8 +74,10 @@ TEST(Fonts, SampleGlyphsOfFonts2And4) {
     for (int r = 0; r < 5; ++r) {
       std::string expected = cells(c.rows[r]);
       // Lead column first; fonts 1-3 drop the last (spacing) column.
-      if (c.font == 4) expected = "\xDB" + expected;
-      else expected = " " + expected.substr(0, expected.size() - 1);
+      if (c.font == 4)
+        expected = "\xDB" + expected;
+      else
+        expected = " " + expected.substr(0, expected.size() - 1);
       EXPECT_EQ(blockLetterRow(std::string(1, c.ch), 20, c.font, r, 437), expected)
           << "font " << c.font << " " << c.ch << " row " << r;
     }
@@ -102,7 +105,14 @@ TEST(BlockLetterRow, FitAndCut) {
   // KORVENTA in font 3: lead blank + 8 x 8 cells, last cell dropped.
   const std::string row0 = blockLetterRow("KORVENTA", 20, 3, 0, 437);
   const std::string glyphs = cells(
-      "30003000" "32223330" "32222300" "33000030" "32222220" "32222230" "22232220" "03222300");
+      "30003000"
+      "32223330"
+      "32222300"
+      "33000030"
+      "32222220"
+      "32222230"
+      "22232220"
+      "03222300");
   EXPECT_EQ(row0, " " + glyphs.substr(0, glyphs.size() - 1));
   for (int r = 0; r < 4; ++r) EXPECT_EQ(blockLetterRow("KORVENTA", 20, 3, r, 437).size(), 64u);
   // 20 characters of width 8: 1 + 9 x 8 = 73 fits, 81 does not.
@@ -154,8 +164,8 @@ TEST(BlockLetterBanner, RowsWithPrefixAndFontZero) {
     out->close();
     return f.fs.file("/B.TXT");
   };
-  EXPECT_EQ(banner(1), "> " + cells("232") + "\r\n> " + cells("030") + "\r\n> " + cells("131") +
-                           "\r\n");
+  EXPECT_EQ(banner(1),
+            "> " + cells("232") + "\r\n> " + cells("030") + "\r\n> " + cells("131") + "\r\n");
   EXPECT_EQ(banner(0), "");
 }
 

@@ -31,36 +31,38 @@ TEST_P(BbsListFiles, WholeListMatchesExpectedFile) {
   EXPECT_EQ(f.err.text, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, BbsListFiles,
-    ::testing::Values(
-        // Every file up to Hidden by name, wrapped with an indent of 2:
-        // privilege letters S (Hidden and Sysop), N and T, a privilege
-        // control on every continuation line, 1,535 bytes rounded to 1 K.
-        // Header and trailer are copied byte for byte around the list.
-        BbsCase{"wrap_hidden.txt",
-                [](NewestListsFixture& f, ListSpec& s) {
-                  f.fs.addFile("/KORVENTA.HDR", "\x0c\x16\x01\x0bWelcome to the files\r\n");
-                  f.fs.addFile("/KORVENTA.TRL", "\x16\x01\x0e" "Bye\x17[script]\r\n");
-                  s.privilege = kPrivHidden;
-                  s.sortOrder = 'A';
-                  s.descMode = 'W';
-                  s.wrapIndent = 2;
-                }},
-        // The four newest for Normal, cut descriptions, no privilege notice;
-        // a configured include file is not copied, and missing header and
-        // trailer files leave the list without them.
-        BbsCase{"newest_x.txt",
-                [](NewestListsFixture& f, ListSpec& s) {
-                  f.fs.addFile("/NEWS.INC", "Configured include\r\n");
-                  s.includeFile = "NEWS.INC";
-                  s.limit = 4;
-                  s.noPrivilegeInfo = 'X';
-                }}),
-    [](const ::testing::TestParamInfo<BbsCase>& info) {
-      std::string name = info.param.expected;
-      return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Lists, BbsListFiles,
+                         ::testing::Values(
+                             // Every file up to Hidden by name, wrapped with an indent of 2:
+                             // privilege letters S (Hidden and Sysop), N and T, a privilege
+                             // control on every continuation line, 1,535 bytes rounded to 1 K.
+                             // Header and trailer are copied byte for byte around the list.
+                             BbsCase{"wrap_hidden.txt",
+                                     [](NewestListsFixture& f, ListSpec& s) {
+                                       f.fs.addFile("/KORVENTA.HDR",
+                                                    "\x0c\x16\x01\x0bWelcome to the files\r\n");
+                                       f.fs.addFile("/KORVENTA.TRL",
+                                                    "\x16\x01\x0e"
+                                                    "Bye\x17[script]\r\n");
+                                       s.privilege = kPrivHidden;
+                                       s.sortOrder = 'A';
+                                       s.descMode = 'W';
+                                       s.wrapIndent = 2;
+                                     }},
+                             // The four newest for Normal, cut descriptions, no privilege notice;
+                             // a configured include file is not copied, and missing header and
+                             // trailer files leave the list without them.
+                             BbsCase{"newest_x.txt",
+                                     [](NewestListsFixture& f, ListSpec& s) {
+                                       f.fs.addFile("/NEWS.INC", "Configured include\r\n");
+                                       s.includeFile = "NEWS.INC";
+                                       s.limit = 4;
+                                       s.noPrivilegeInfo = 'X';
+                                     }}),
+                         [](const ::testing::TestParamInfo<BbsCase>& info) {
+                           std::string name = info.param.expected;
+                           return name.substr(0, name.find('.'));
+                         });
 
 // Control bytes from descriptions, file names and area names reach the list
 // as blanks; lines still break where the original text breaks, and the
@@ -73,13 +75,19 @@ TEST(BbsList, ControlBytesFromOutsideTextAreWrittenAsBlanks) {
     // A description that runs over a line feed (cut: shown up to 41
     // characters; wrapped: ends at the line feed), and one whose words hold
     // control bytes (no blank inside them, so no break there).
-    f.addFile("UP\x17LOAD", {.name = "A\x07" "B.ZIP", .size = 2048,
-                             .date = packDate(2023, 6, 14), .time = packTime(10, 0, 0),
+    f.addFile("UP\x17LOAD", {.name = "A\x07"
+                                     "B.ZIP",
+                             .size = 2048,
+                             .date = packDate(2023, 6, 14),
+                             .time = packTime(10, 0, 0),
                              .description = "Short\ntext\x0f"});
     f.addFile("UP\x17LOAD",
-              {.name = "RUN.ZIP", .size = 2048, .date = packDate(2023, 6, 13),
+              {.name = "RUN.ZIP",
+               .size = 2048,
+               .date = packDate(2023, 6, 13),
                .time = packTime(10, 0, 0),
-               .description = "Try\x17" "Exec\x10LX me\x16\x01\x0c then some more words to wrap "
+               .description = "Try\x17"
+                              "Exec\x10LX me\x16\x01\x0c then some more words to wrap "
                               "over\x1b[2J the end"});
     f.build();
     ListSpec spec = f.spec(kBbs, kPrivNormal);
@@ -129,13 +137,13 @@ TEST(BbsList, SizesRoundToNearestKilobyte) {
     uint64_t bytes;
     const char* shown;
   };
-  for (const Case& c : {Case{0, "   0K"}, Case{511, "   0K"}, Case{512, "   1K"},
-                        Case{1535, "   1K"}, Case{1536, "   2K"}, Case{10239487, "9999K"},
-                        Case{10239488, "  10M"}}) {
+  for (const Case& c :
+       {Case{0, "   0K"}, Case{511, "   0K"}, Case{512, "   1K"}, Case{1535, "   1K"},
+        Case{1536, "   2K"}, Case{10239487, "9999K"}, Case{10239488, "  10M"}}) {
     NewestListsFixture f;
     f.addArea("UTIL", "Utilities");
-    f.addFile("UTIL", {.name = "F.ZIP", .size = c.bytes, .date = packDate(2023, 6, 1),
-                       .description = "x"});
+    f.addFile("UTIL",
+              {.name = "F.ZIP", .size = c.bytes, .date = packDate(2023, 6, 1), .description = "x"});
     f.build();
     ListSpec spec = f.spec(kBbs, kPrivNormal);
 
@@ -144,7 +152,8 @@ TEST(BbsList, SizesRoundToNearestKilobyte) {
     EXPECT_NE(list.find(std::string("F.ZIP        \x16\x01\x0cUTIL     \x16\x01\x05") + c.shown +
                         " \x16\x01\x02 6-01-23+"),
               std::string::npos)
-        << c.bytes << " bytes:\n" << visibleBytes(list);
+        << c.bytes << " bytes:\n"
+        << visibleBytes(list);
   }
 }
 

@@ -41,8 +41,9 @@ struct CatalogWorld {
   }
 
   // A present file (date 0: offline) whose arrival date is its write date.
-  FileEntry& file(AreaEntry& a, const char* name, uint64_t size, PackedDate date, const char* description,
-                  Privilege privilege = kPrivNormal, int16_t sequence = -1) {
+  FileEntry& file(AreaEntry& a, const char* name, uint64_t size, PackedDate date,
+                  const char* description, Privilege privilege = kPrivNormal,
+                  int16_t sequence = -1) {
     FileEntry* e = ctx.collection.newEntry();
     e->area = &a;
     ctx.collection.setName(*e, name);

@@ -31,7 +31,8 @@ struct DupWorld : CatalogWorld {
     file(util, "README", 10, kOld, "Read me");
     file(util, "NEWS.TXT", 0, 0, "News (offline)");
     file(arc, "BAR.ARJ", 4999, kOld, "Bar again");
-    file(arc, "README.TXT", 20, kOld, "Read me too").directory = "C:\\CDROM\\DOCUMENTATION\\ARCHIVE\\OLD\\READMES\\";
+    file(arc, "README.TXT", 20, kOld, "Read me too").directory =
+        "C:\\CDROM\\DOCUMENTATION\\ARCHIVE\\OLD\\READMES\\";
     file(util, "SECRET.LZH", 10238977, packDate(2024, 6, 14), "Not so secret");
     file(arc, "NEWS.TXT", 1, packDate(2024, 6, 1), "News");
     finish();
@@ -82,22 +83,25 @@ TEST(DupList, ExemptPairsDecideWhichTwinsAreListed) {
     std::vector<std::pair<const char*, const char*>> pairs;
     std::vector<std::string> lines;
   };
-  const std::vector<std::string> always = {
-      "NEWS.TXT    /ARC     ", "NEWS.TXT    /UTIL    ", "README      /UTIL    ", "README.TXT  /ARC     ",
-      "SECRET.LZH  /UTIL    ", "UTILS204.EXE/ARC     ", "UTILS204.EXE/UTIL    "};
+  const std::vector<std::string> always = {"NEWS.TXT    /ARC     ", "NEWS.TXT    /UTIL    ",
+                                           "README      /UTIL    ", "README.TXT  /ARC     ",
+                                           "SECRET.LZH  /UTIL    ", "UTILS204.EXE/ARC     ",
+                                           "UTILS204.EXE/UTIL    "};
   auto with = [&](std::vector<std::string> front) {
     front.insert(front.end(), always.begin(), always.end());
     return front;
   };
   const Case cases[] = {
-      {"no pair: every twin", {},
-       with({"BAR.ARJ     /ARC     ", "BAR.TXT     /ARC     ", "BAR.ZIP     /ARC     ", "FOO.TXT     /UTIL    ",
-             "FOO.ZIP     /UTIL    "})},
+      {"no pair: every twin",
+       {},
+       with({"BAR.ARJ     /ARC     ", "BAR.TXT     /ARC     ", "BAR.ZIP     /ARC     ",
+             "FOO.TXT     /UTIL    ", "FOO.ZIP     /UTIL    "})},
       {"pair in either order and case", {{"txt", "Zip"}}, with({"BAR.ARJ     /ARC     "})},
       {"two pairs leave no BAR", {{"ZIP", "TXT"}, {"ARJ", "ZIP"}}, always},
-      {"pair of unrelated extensions", {{"LZH", "ARC"}},
-       with({"BAR.ARJ     /ARC     ", "BAR.TXT     /ARC     ", "BAR.ZIP     /ARC     ", "FOO.TXT     /UTIL    ",
-             "FOO.ZIP     /UTIL    "})},
+      {"pair of unrelated extensions",
+       {{"LZH", "ARC"}},
+       with({"BAR.ARJ     /ARC     ", "BAR.TXT     /ARC     ", "BAR.ZIP     /ARC     ",
+             "FOO.TXT     /UTIL    ", "FOO.ZIP     /UTIL    "})},
   };
   for (const Case& c : cases) {
     DupWorld w;

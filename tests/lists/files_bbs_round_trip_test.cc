@@ -14,7 +14,8 @@
 namespace kv::test {
 namespace {
 
-AreaEntry makeArea(const char* name, const char* sortName, const char* downloadPath, const char* description) {
+AreaEntry makeArea(const char* name, const char* sortName, const char* downloadPath,
+                   const char* description) {
   AreaEntry a;
   copyText(a.name, name);
   copyText(a.sortName, sortName);
@@ -71,8 +72,10 @@ TEST(FilesBbsRoundTrip, RewritingARewrittenFileChangesNoByte) {
     EXPECT_NE(util.find("\r\n\x10W\r\n"), std::string::npos) << order;
     EXPECT_NE(util.find("W.ZIP        /bt Worthy file\r\n"), std::string::npos) << order;
     EXPECT_EQ(util.find("Comment line") != std::string::npos, order == 'K');
-    EXPECT_NE(util.find("\r\nAVERYLONGDOCUMENTNAME.PDF A long name\r\n"), std::string::npos) << order;
-    EXPECT_NE(util.find("\r\nGONE-WITH-A-LONG-NAME.ZIP Offline, long\r\n"), std::string::npos) << order;
+    EXPECT_NE(util.find("\r\nAVERYLONGDOCUMENTNAME.PDF A long name\r\n"), std::string::npos)
+        << order;
+    EXPECT_NE(util.find("\r\nGONE-WITH-A-LONG-NAME.ZIP Offline, long\r\n"), std::string::npos)
+        << order;
 
     collectAndRewrite(f, spec);
     EXPECT_EQ(f.fs.file("/c/FILES/UTIL/FILES.BBS"), util) << order;
@@ -108,12 +111,14 @@ TEST(FilesBbsRoundTrip, LongFormColumnIsNotReadAsDescription) {
     collectAndRewrite(f, spec);
     const std::string util = f.fs.file("/c/FILES/UTIL/FILES.BBS");
     EXPECT_NE(util.find("\r\nA.ZIP            2K  1-15-24  /b First file\r\n"), std::string::npos)
-        << order << "\n" << util;
+        << order << "\n"
+        << util;
     EXPECT_NE(util.find("\r\nGONE.ZIP       -- OFFLINE --  Offline file\r\n"), std::string::npos)
         << order;
     EXPECT_NE(util.find("\r\nAVERYLONGDOCUMENTNAME.PDF     2K  1-15-24  /b A long name\r\n"),
               std::string::npos)
-        << order << "\n" << util;
+        << order << "\n"
+        << util;
     EXPECT_NE(util.find("\r\nGONE-WITH-A-LONG-NAME.ZIP   -- OFFLINE --  Offline, long\r\n"),
               std::string::npos)
         << order;
@@ -138,9 +143,9 @@ TEST(FilesBbsRoundTrip, ColumnLikeTextOfAHandWrittenFileIsKept) {
   ListSpec spec = defaultListSpec(kFil);
   spec.privilege = kPrivSysop;
   collectAndRewrite(f, spec);
-  EXPECT_NE(f.fs.file("/c/FILES/UTIL/FILES.BBS")
-                .find("\r\nA.ZIP        2K  1-15-24  /b First file\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      f.fs.file("/c/FILES/UTIL/FILES.BBS").find("\r\nA.ZIP        2K  1-15-24  /b First file\r\n"),
+      std::string::npos);
 }
 
 }  // namespace

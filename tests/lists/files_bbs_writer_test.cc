@@ -103,7 +103,8 @@ TEST(FilesBbsWriter, LimitBelowHiddenLeavesOrphansOutAndShortFormHasNoColumn) {
   EXPECT_EQ(util.find("\x10S"), std::string::npos);
   EXPECT_NE(util.find("Available: 6 files (11 KB)"), std::string::npos);
   EXPECT_NE(util.find("\r\nC.ZIP        /bt Third file\r\nC:\\CD\\DIR.ZIP  On the CD\r\n"
-                      "GONE.ZIP     Gone away\r\n\x10" "A\r\nASST.ZIP     For assistants\r\n"),
+                      "GONE.ZIP     Gone away\r\n\x10"
+                      "A\r\nASST.ZIP     For assistants\r\n"),
             std::string::npos);
 }
 
@@ -162,7 +163,8 @@ TEST(FilesBbsWriter, ShortNamesInFilesBbsDirInEachOrder) {
     expectSameBytes(w.f.fs.file("/c/LISTS/FILES.A1"), w.expected(stem + "_a1.txt"));
     expectSameBytes(w.f.fs.file("/c/LISTS/FILES.B2"), w.expected(stem + "_b2.txt"));
     expectSameBytes(w.f.fs.file("/c/LISTS/FILES.C"), w.expected(stem + "_c.txt"));
-    EXPECT_EQ(w.f.fs.list("/c/LISTS"), (std::vector<std::string>{"FIL.INC", "FILES.A1", "FILES.B2", "FILES.C"}))
+    EXPECT_EQ(w.f.fs.list("/c/LISTS"),
+              (std::vector<std::string>{"FIL.INC", "FILES.A1", "FILES.B2", "FILES.C"}))
         << order;
     EXPECT_EQ(w.f.fs.file("/c/FILES/A1/FILES.BBS"), "untouched\r\n");
   }

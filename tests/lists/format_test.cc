@@ -31,10 +31,8 @@ TEST(DateText, CountryFormats) {
     PackedDate date;
     const char* text;
   } cases[] = {
-      {1, '.', packDate(1993, 12, 10), "10.12.93"},
-      {0, '-', packDate(1993, 12, 10), "12-10-93"},
-      {2, '.', packDate(1993, 12, 10), "10.12.93"},
-      {1, '.', packDate(1994, 7, 3), " 3.07.94"},
+      {1, '.', packDate(1993, 12, 10), "10.12.93"}, {0, '-', packDate(1993, 12, 10), "12-10-93"},
+      {2, '.', packDate(1993, 12, 10), "10.12.93"}, {1, '.', packDate(1994, 7, 3), " 3.07.94"},
       {0, '/', packDate(2000, 1, 9), " 1/09/00"},
   };
   for (const Case& c : cases) {
@@ -49,8 +47,8 @@ TEST(TimeText, TwelveAndTwentyFourHourClocks) {
     PackedTime time;
     const char* text;
   } cases[] = {
-      {0, packTime(0, 15, 0), " 0:15a"}, {0, packTime(12, 30, 0), "12:30p"},
-      {0, packTime(13, 5, 0), " 1:05p"}, {0, packTime(21, 5, 0), " 9:05p"},
+      {0, packTime(0, 15, 0), " 0:15a"},  {0, packTime(12, 30, 0), "12:30p"},
+      {0, packTime(13, 5, 0), " 1:05p"},  {0, packTime(21, 5, 0), " 9:05p"},
       {1, packTime(23, 59, 0), "23:59 "}, {1, packTime(7, 1, 0), " 7:01 "},
   };
   for (const Case& c : cases) {
@@ -117,7 +115,7 @@ TEST(SizeDateColumn, SizesUnitsAndOffline) {
       {10238976, "9999K  6-01-24+"},
       {10238977, "  10M  6-01-24+"},
       {5ull * 1024 * 1024 * 1024, "5120M  6-01-24+"},  // beyond 32 bits
-      {20ull << 40, "20971520M  6-01-24+"},              // wider than the column
+      {20ull << 40, "20971520M  6-01-24+"},            // wider than the column
   };
   for (const Case& c : cases) {
     FileEntry e;
@@ -139,9 +137,9 @@ TEST(RuleLine, RunsAndTheEightyColumnLimit) {
             run(s, 12) + " " + run(s, 5) + " " + run(s, 9) + " " + run(s, 50) + " \n");
   EXPECT_EQ(ruleLineText(kDoubleRule, {79}), run(d[0], 79) + " \n");
   // The DUP list's rule: the last run is cut at position 78, no final blank.
-  EXPECT_EQ(ruleLineText(kSingleRule, {12, 8, 5, 9, 45}),
-            run(s, 12) + " " + run(s, 8) + " " + run(s, 5) + " " + run(s, 9) + " " + run(s, 41) +
-                "\n");
+  EXPECT_EQ(
+      ruleLineText(kSingleRule, {12, 8, 5, 9, 45}),
+      run(s, 12) + " " + run(s, 8) + " " + run(s, 5) + " " + run(s, 9) + " " + run(s, 41) + "\n");
   EXPECT_EQ(ruleLineText('-', {3}), "--- \n");
   ListFixture f;
   EXPECT_EQ(written(f, [](OutFile& o) { ruleLine(o, '=', {2, 1}); }), "== = \r\n");
@@ -155,16 +153,16 @@ TEST(WrapSegment, Cases) {
     size_t length;
   } cases[] = {
       {"  hello world", 50, 2, 11},
-      {"abcdefghij", 4, 0, 4},     // a long word is cut hard
-      {"abc def", 5, 0, 3},        // back to the blank before the word
-      {"abc  def", 4, 0, 3},       // break on a blank: trailing blanks dropped
-      {"abc d", 4, 0, 3},          // the blank just before the limit
-      {"abc", 3, 0, 3},            // exactly fits
-      {"abc\r\ndef", 50, 0, 3},    // ends at CR
-      {"a bcdefgh", 4, 0, 1},      // blank at position 1
+      {"abcdefghij", 4, 0, 4},   // a long word is cut hard
+      {"abc def", 5, 0, 3},      // back to the blank before the word
+      {"abc  def", 4, 0, 3},     // break on a blank: trailing blanks dropped
+      {"abc d", 4, 0, 3},        // the blank just before the limit
+      {"abc", 3, 0, 3},          // exactly fits
+      {"abc\r\ndef", 50, 0, 3},  // ends at CR
+      {"a bcdefgh", 4, 0, 1},    // blank at position 1
       {" ", 10, 1, 0},
       {"", 10, 0, 0},
-      {"xyz", 0, 0, 1},            // width below 1 takes one character
+      {"xyz", 0, 0, 1},  // width below 1 takes one character
   };
   for (const Case& c : cases) {
     Segment seg = wrapSegment(c.text, c.width);
@@ -230,12 +228,14 @@ TEST(WriteDescription, AsThePrintfLayoutGivesIt) {
     return out;
   };
   auto printed = [](const char* fmt, int width, int precision, const char* text) {
-    std::string buf(static_cast<size_t>(std::snprintf(nullptr, 0, fmt, width, "", precision, text)) + 1, '\0');
+    std::string buf(
+        static_cast<size_t>(std::snprintf(nullptr, 0, fmt, width, "", precision, text)) + 1, '\0');
     std::snprintf(buf.data(), buf.size(), fmt, width, "", precision, text);
     buf.pop_back();
     return buf;
   };
-  const std::string text = "  Alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu";
+  const std::string text =
+      "  Alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu";
   for (char mode : {'W', 'T'}) {
     ListSpec spec = defaultListSpec(kAll);
     spec.descMode = mode;
@@ -296,15 +296,23 @@ TEST(AvatarStrip, Codes) {
       {"\x19\x2d\x05", "-----"},
       {std::string("\x16\x01\x0f\x41"), "A"},
       {"\x16\x41", "\x16\x41"},
-      {"a\x07" "b\x08\x09\x0c" "c", "abc"},
-      {"\x16\x08xyzQ", "zQ"},                // 0x16 0x08: four bytes in all
-      {"\x16\x0a" "123456Z", "6Z"},          // 0x16 0x0A: seven bytes
+      {"a\x07"
+       "b\x08\x09\x0c"
+       "c",
+       "abc"},
+      {"\x16\x08xyzQ", "zQ"},  // 0x16 0x08: four bytes in all
+      {"\x16\x0a"
+       "123456Z",
+       "6Z"},  // 0x16 0x0A: seven bytes
       {"\x16\x02Z", "Z"},
-      {std::string("x\x19-\x00", 4), "x"},   // repeat of 0 times
-      {"ab\x19-", "ab"},                     // repeat cut off at the end
-      {"ab\x16\x0d" "12", "ab"},             // command cut off at the end
+      {std::string("x\x19-\x00", 4), "x"},  // repeat of 0 times
+      {"ab\x19-", "ab"},                    // repeat cut off at the end
+      {"ab\x16\x0d"
+       "12",
+       "ab"},  // command cut off at the end
   };
-  for (const Case& c : cases) EXPECT_EQ(avatarStrip(c.in.c_str()), c.out) << test::visibleBytes(c.in);
+  for (const Case& c : cases)
+    EXPECT_EQ(avatarStrip(c.in.c_str()), c.out) << test::visibleBytes(c.in);
   // The output area holds 2047 characters.
   std::string many;
   for (int i = 0; i < 10; ++i) many += "\x19x\xff";

@@ -32,39 +32,38 @@ TEST_P(GblListFiles, WholeListMatchesExpectedFile) {
   EXPECT_EQ(f.err.text, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Orders, GblListFiles,
-    ::testing::Values(
-        // By name across areas: the two ZIPPER.ZIP stand together in area
-        // order; the offline file and the one dated tomorrow are listed.
-        GblCase{"order_a.txt", [](NewestListsFixture&, ListSpec&) {}},
-        // Newest first for Sysop; a two-week period limits the entries but
-        // not the heading's count and total; cut descriptions.
-        GblCase{"order_d.txt",
-                [](NewestListsFixture&, ListSpec& s) {
-                  s.privilege = kPrivSysop;
-                  s.sortOrder = 'D';
-                  s.limit = 2;
-                  s.limitUnit = 'W';
-                  s.descMode = 'T';
-                }},
-        // An unsorted order inherits the array as the NEW list grouped by
-        // area left it; the comment line that order K admits is not listed.
-        GblCase{"inherited.txt",
-                [](NewestListsFixture& f, ListSpec& s) {
-                  ListSpec newList = f.spec(kNew, kPrivNormal);
-                  newList.limit = 30;
-                  newList.limitUnit = 'D';
-                  newList.sortOrder = 'G';
-                  lists::writeNewList(f.ctx, newList);
-                  s.sortOrder = 'K';
-                  s.noPrivilegeInfo = 'X';
-                  s.wrapIndent = 5;
-                }}),
-    [](const ::testing::TestParamInfo<GblCase>& info) {
-      std::string name = info.param.expected;
-      return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Orders, GblListFiles,
+                         ::testing::Values(
+                             // By name across areas: the two ZIPPER.ZIP stand together in area
+                             // order; the offline file and the one dated tomorrow are listed.
+                             GblCase{"order_a.txt", [](NewestListsFixture&, ListSpec&) {}},
+                             // Newest first for Sysop; a two-week period limits the entries but
+                             // not the heading's count and total; cut descriptions.
+                             GblCase{"order_d.txt",
+                                     [](NewestListsFixture&, ListSpec& s) {
+                                       s.privilege = kPrivSysop;
+                                       s.sortOrder = 'D';
+                                       s.limit = 2;
+                                       s.limitUnit = 'W';
+                                       s.descMode = 'T';
+                                     }},
+                             // An unsorted order inherits the array as the NEW list grouped by
+                             // area left it; the comment line that order K admits is not listed.
+                             GblCase{"inherited.txt",
+                                     [](NewestListsFixture& f, ListSpec& s) {
+                                       ListSpec newList = f.spec(kNew, kPrivNormal);
+                                       newList.limit = 30;
+                                       newList.limitUnit = 'D';
+                                       newList.sortOrder = 'G';
+                                       lists::writeNewList(f.ctx, newList);
+                                       s.sortOrder = 'K';
+                                       s.noPrivilegeInfo = 'X';
+                                       s.wrapIndent = 5;
+                                     }}),
+                         [](const ::testing::TestParamInfo<GblCase>& info) {
+                           std::string name = info.param.expected;
+                           return name.substr(0, name.find('.'));
+                         });
 
 // Unlike the lists with a period, the heading rounds megabytes by adding
 // 512 K: 10,000 K shows 10 M.
@@ -77,15 +76,17 @@ TEST(GblList, HeadingTotalRoundsMegabytesToNearest) {
                         Case{10000 * 1024, "(10 MB)"}}) {
     NewestListsFixture f;
     f.addArea("UTIL", "Utilities");
-    f.addFile("UTIL", {.name = "BIG.ZIP", .size = c.bytes, .date = packDate(2023, 6, 14),
-                       .description = "Big"});
+    f.addFile(
+        "UTIL",
+        {.name = "BIG.ZIP", .size = c.bytes, .date = packDate(2023, 6, 14), .description = "Big"});
     f.build();
     ListSpec spec = f.spec(kGbl, kPrivNormal);
 
     const std::string list = f.run(lists::writeGblList, spec);
 
     EXPECT_NE(list.find(std::string(") Available: 1 files ") + c.shown), std::string::npos)
-        << c.bytes << " bytes:\n" << list;
+        << c.bytes << " bytes:\n"
+        << list;
   }
 }
 

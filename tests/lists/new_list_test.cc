@@ -117,8 +117,9 @@ TEST(NewList, HeadingTotalSubtracts512KFromMegabytes) {
                         Case{10000 * 1024, "(9 MB)"}, Case{10752 * 1024, "(10 MB)"}}) {
     NewestListsFixture f;
     f.addArea("UTIL", "Utilities");
-    f.addFile("UTIL", {.name = "BIG.ZIP", .size = c.bytes, .date = packDate(2023, 6, 14),
-                       .description = "Big"});
+    f.addFile(
+        "UTIL",
+        {.name = "BIG.ZIP", .size = c.bytes, .date = packDate(2023, 6, 14), .description = "Big"});
     f.build();
     ListSpec spec = f.spec(kNew, kPrivNormal);
     spec.limit = 7;
@@ -128,7 +129,8 @@ TEST(NewList, HeadingTotalSubtracts512KFromMegabytes) {
 
     EXPECT_NE(list.find(std::string("Last 7 days newest of a total of 1 files ") + c.shown),
               std::string::npos)
-        << c.bytes << " bytes:\n" << list;
+        << c.bytes << " bytes:\n"
+        << list;
   }
 }
 

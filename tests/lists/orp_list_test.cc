@@ -36,7 +36,8 @@ TEST(OrpList, ListsOrphansByNameAndGivesThemTheOrphanText) {
   lists::writeOrpList(w.ctx, w.spec);
   expectSameBytes(w.f.fs.file("/KORVENTA.ORP"), w.expected("orp/by_name.txt"));
   EXPECT_EQ(w.f.out.text, "Writing KORVENTA.ORP\n");
-  for (const FileEntry* e : {w.zzz, w.hid, w.aaa}) EXPECT_EQ(e->description, w.ctx.settings.orphanDesc) << e->name;
+  for (const FileEntry* e : {w.zzz, w.hid, w.aaa})
+    EXPECT_EQ(e->description, w.ctx.settings.orphanDesc) << e->name;
   EXPECT_STREQ(w.normal->description, "Normal file");
   // A kept comment line of a hidden section is text, not a file: it keeps
   // its words for the rewritten description file.

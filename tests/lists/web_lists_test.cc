@@ -116,18 +116,31 @@ void addBbs(ListFixture& f) {
   f.addArea("UTIL", "Utilities & <tools>", kPrivNormal, groupBit('1') | groupBit('A'));
   f.addArea("GAMES", "Games", kPrivNormal);
   f.addArea("SYSOP", "Sysop only", kPrivSysop);
-  f.addFile("UTIL", {.name = "ZIP.EXE", .size = 150000, .date = packDate(2024, 6, 12),
-                     .time = packTime(9, 30, 0), .description = "The zipper"});
+  f.addFile("UTIL", {.name = "ZIP.EXE",
+                     .size = 150000,
+                     .date = packDate(2024, 6, 12),
+                     .time = packTime(9, 30, 0),
+                     .description = "The zipper"});
   f.addFile("UTIL", {.name = "GONE.ZIP", .description = "Listed but not present"});
-  f.addFile("UTIL", {.name = "ORPHAN.ZIP", .size = 10, .date = packDate(2024, 1, 2),
-                     .description = std::nullopt, .privilege = kPrivHidden});
-  f.addFile("UTIL", {.name = "<B>&\"'.ZIP", .size = 2048, .date = packDate(2023, 3, 4),
+  f.addFile("UTIL", {.name = "ORPHAN.ZIP",
+                     .size = 10,
+                     .date = packDate(2024, 1, 2),
+                     .description = std::nullopt,
+                     .privilege = kPrivHidden});
+  f.addFile("UTIL", {.name = "<B>&\"'.ZIP",
+                     .size = 2048,
+                     .date = packDate(2023, 3, 4),
                      .description = "<script>document.title='x'</script> \x81\x1b"});
-  f.addFile("GAMES", {.name = "CHESS.ZIP", .size = 20480, .date = kToday,
+  f.addFile("GAMES", {.name = "CHESS.ZIP",
+                      .size = 20480,
+                      .date = kToday,
                       .description = "Chess with a description longer than fifty characters"
                                      " to be cut with /T"});
-  f.addFile("SYSOP", {.name = "TOOLS.ZIP", .size = 1024, .date = kToday,
-                      .description = "Sysop tools", .privilege = kPrivSysop});
+  f.addFile("SYSOP", {.name = "TOOLS.ZIP",
+                      .size = 1024,
+                      .date = kToday,
+                      .description = "Sysop tools",
+                      .privilege = kPrivSysop});
 }
 
 // ---------------------------------------------------------------- HTML
@@ -202,8 +215,8 @@ TEST(HtmlList, CommentLinesInKeptOrderAreStrippedTextRows) {
   ListFixture f;
   f.addArea("UTIL", "Utilities");
   f.addText("UTIL", "\x16\x01\x0f== Utilities <new> ==", 0);
-  f.addFile("UTIL", {.name = "A.ZIP", .size = 1, .date = kToday, .description = "A",
-                     .sequence = 1});
+  f.addFile("UTIL",
+            {.name = "A.ZIP", .size = 1, .date = kToday, .description = "A", .sequence = 1});
   f.build();
   ListSpec spec = f.spec(kHtml, kPrivNormal);
   spec.sortOrder = 'K';
@@ -347,8 +360,8 @@ TEST(TextListCharset, Utf8ListsHoldTheSameCharactersOthersStayInTheCodePage) {
     bool utf8;
   };
   const Kind kinds[] = {
-      {kAll, "KORVENTA.A~S", true}, {kNew, "KORVENTA.N~S", true}, {kEmi, "KORVENTA.E~S", true},
-      {kGbl, "KORVENTA.G~S", true}, {kDup, "KORVENTA.DUP", true}, {kOrp, "KORVENTA.ORP", true},
+      {kAll, "KORVENTA.A~S", true},  {kNew, "KORVENTA.N~S", true}, {kEmi, "KORVENTA.E~S", true},
+      {kGbl, "KORVENTA.G~S", true},  {kDup, "KORVENTA.DUP", true}, {kOrp, "KORVENTA.ORP", true},
       {kBbs, "KORVENTA.BBS", false}, {kOk, "KORVENTA.O~S", false},
   };
   for (int codePage : {437, 850}) {
@@ -358,8 +371,9 @@ TEST(TextListCharset, Utf8ListsHoldTheSameCharactersOthersStayInTheCodePage) {
         ListFixture f;
         f.ctx.settings.countryInfo.codePage = codePage;
         addBbs(f);
-        f.addFile("GAMES", {.name = "CHESS.ZIP", .size = 1, .date = kToday,
-                            .description = "duplicate \x81\x9b"});
+        f.addFile(
+            "GAMES",
+            {.name = "CHESS.ZIP", .size = 1, .date = kToday, .description = "duplicate \x81\x9b"});
         f.build();
         f.ctx.settings.bottomLines = {"\xc9\xcd end"};
         f.ctx.settings.textListCharset = utf8 ? TextCharset::kUtf8 : TextCharset::kCodePage;
@@ -367,9 +381,8 @@ TEST(TextListCharset, Utf8ListsHoldTheSameCharactersOthersStayInTheCodePage) {
         ListSpec spec = f.spec(k.kind, kPrivSysop);
         spec.includeFile.reset();
         static const std::map<ListKind, void (*)(RunContext&, ListSpec&)> writers = {
-            {kAll, writeAllList}, {kNew, writeNewList}, {kEmi, writeEmiList},
-            {kGbl, writeGblList}, {kDup, writeDupList}, {kOrp, writeOrpList},
-            {kBbs, writeBbsList}, {kOk, writeOkList}};
+            {kAll, writeAllList}, {kNew, writeNewList}, {kEmi, writeEmiList}, {kGbl, writeGblList},
+            {kDup, writeDupList}, {kOrp, writeOrpList}, {kBbs, writeBbsList}, {kOk, writeOkList}};
         writers.at(k.kind)(f.ctx, spec);
         written[utf8] = f.output(k.file);
       }

@@ -48,22 +48,27 @@ const std::string kV4Ksmbd =
 const std::string kV3Attr20 =
     "30 78 32 30 00 00 03 00 03 00 00 00 11 00 00 00"
     "20 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
-    "00 00 00 00 00 00 00 00" + kExampleNt + "00 00 00 00 00 00 00 00";
+    "00 00 00 00 00 00 00 00" +
+    kExampleNt + "00 00 00 00 00 00 00 00";
 const std::string kV3Attr1 =
     "30 78 31 00 03 00 03 00 11 00 00 00 01 00 00 00"
     "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
-    "00 00 00 00" + kExampleNt + "00 00 00 00 00 00 00 00";
+    "00 00 00 00" +
+    kExampleNt + "00 00 00 00 00 00 00 00";
 // Version 1 behind "0x22": attrib, ea_size, size, alloc_size, create, change.
 const std::string kV1Attr22 =
     "30 78 32 32 00 00 01 00 01 00 00 00 22 00 00 00"
     "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
-    "00 00 00 00" + kExampleNt + "00 00 00 00 00 00 00 00";
+    "00 00 00 00" +
+    kExampleNt + "00 00 00 00 00 00 00 00";
 // Version 2 behind "0x20": flags, attrib, ea_size, size, alloc, create,
 // change, write, name "a".
 const std::string kV2Attr21 =
     "30 78 32 30 00 00 02 00 02 00 00 00 00 00 00 00"
     "21 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
-    "00 00 00 00 00 00 00 00" + kExampleNt + "00 00 00 00 00 00 00 00"
+    "00 00 00 00 00 00 00 00" +
+    kExampleNt +
+    "00 00 00 00 00 00 00 00"
     "00 00 00 00 00 00 00 00 61 00";
 
 struct ReadCase {
@@ -86,27 +91,35 @@ TEST(DosAttribReader, CreationTimeOfEachForm) {
       {"trailing bytes", kV5 + "de ad be ef de ad be ef", kExampleUnix},
       {"non-zero padding", "00 ff 05 00 05 00 ff ff 11 00 00 00 20 00 00 00" + kExampleNt,
        kExampleUnix},
-      {"hex string before v5", "30 78 32 31 00 00 05 00 05 00 00 00 11 00 00 00"
-                               "20 00 00 00" + kExampleNt, kExampleUnix},
+      {"hex string before v5",
+       "30 78 32 31 00 00 05 00 05 00 00 00 11 00 00 00"
+       "20 00 00 00" +
+           kExampleNt,
+       kExampleUnix},
       {"v5 create flag clear", "00 00 05 00 05 00 00 00 01 00 00 00 20 00 00 00" + kExampleNt,
        std::nullopt},
-      {"v5 create time 0", "00 00 05 00 05 00 00 00 11 00 00 00 20 00 00 00"
-                           "00 00 00 00 00 00 00 00", std::nullopt},
-      {"v5 all ones", "00 00 05 00 05 00 00 00 11 00 00 00 20 00 00 00"
-                      "ff ff ff ff ff ff ff ff", std::nullopt},
-      {"v5 all ones but one", "00 00 05 00 05 00 00 00 11 00 00 00 20 00 00 00"
-                              "fe ff ff ff ff ff ff ff", std::nullopt},
-      {"v4 create flag clear", "00 00 04 00 04 00 00 00 41 00 00 00 20 00 00 00" +
-                                   kExampleNt + kExampleNt, std::nullopt},
-      {"unknown version 6", "00 00 06 00 06 00 00 00 11 00 00 00 20 00 00 00" + kExampleNt +
-                                kExampleNt, std::nullopt},
-      {"version 0", "00 00 00 00 00 00 00 00 11 00 00 00 20 00 00 00" + kExampleNt,
+      {"v5 create time 0",
+       "00 00 05 00 05 00 00 00 11 00 00 00 20 00 00 00"
+       "00 00 00 00 00 00 00 00",
        std::nullopt},
-      {"version differs from level", "00 00 05 00 04 00 00 00 11 00 00 00 20 00 00 00" +
-                                         kExampleNt + kExampleNt, std::nullopt},
+      {"v5 all ones",
+       "00 00 05 00 05 00 00 00 11 00 00 00 20 00 00 00"
+       "ff ff ff ff ff ff ff ff",
+       std::nullopt},
+      {"v5 all ones but one",
+       "00 00 05 00 05 00 00 00 11 00 00 00 20 00 00 00"
+       "fe ff ff ff ff ff ff ff",
+       std::nullopt},
+      {"v4 create flag clear",
+       "00 00 04 00 04 00 00 00 41 00 00 00 20 00 00 00" + kExampleNt + kExampleNt, std::nullopt},
+      {"unknown version 6",
+       "00 00 06 00 06 00 00 00 11 00 00 00 20 00 00 00" + kExampleNt + kExampleNt, std::nullopt},
+      {"version 0", "00 00 00 00 00 00 00 00 11 00 00 00 20 00 00 00" + kExampleNt, std::nullopt},
+      {"version differs from level",
+       "00 00 05 00 04 00 00 00 11 00 00 00 20 00 00 00" + kExampleNt + kExampleNt, std::nullopt},
       {"short v5", kV5.substr(0, kV5.size() - 3), std::nullopt},
-      {"short v4 (a v5-sized body)", "00 00 04 00 04 00 00 00 11 00 00 00 20 00 00 00" +
-                                         kExampleNt, std::nullopt},
+      {"short v4 (a v5-sized body)", "00 00 04 00 04 00 00 00 11 00 00 00 20 00 00 00" + kExampleNt,
+       std::nullopt},
       {"cut after the versions", "00 00 05 00 05", std::nullopt},
       {"empty", "", std::nullopt},
   };
@@ -127,9 +140,9 @@ TEST(DosAttribReader, ReadableForms) {
                         std::string("30 78 32 31 00"), std::string("")}) {
     EXPECT_TRUE(dosAttribReadable(hex(h))) << h;
   }
-  for (const auto& h : {std::string("00 00 06 00 06 00 00 00 11 00 00 00 20 00 00 00"),
-                        std::string("00 00 05 00 04 00 00 00 11 00 00 00 20 00 00 00"),
-                        kV5.substr(0, 30)}) {
+  for (const auto& h :
+       {std::string("00 00 06 00 06 00 00 00 11 00 00 00 20 00 00 00"),
+        std::string("00 00 05 00 04 00 00 00 11 00 00 00 20 00 00 00"), kV5.substr(0, 30)}) {
     EXPECT_FALSE(dosAttribReadable(hex(h))) << h;
   }
 }
@@ -152,15 +165,15 @@ TEST(DosAttribWriter, VersionFourKeepingAttributes) {
       {"no value yet", "", v4("11 00 00 00", "20 00 00 00", kZeroTime)},
       {"smbd v5 keeps attrib", "00 00 05 00 05 00 00 00 11 00 00 00 23 00 00 00" + kExampleNt,
        v4("11 00 00 00", "23 00 00 00", kZeroTime)},
-      {"ksmbd v4 keeps itime and its flag", kV4Ksmbd,
-       v4("51 00 00 00", "20 00 00 00", kExampleNt)},
+      {"ksmbd v4 keeps itime and its flag", kV4Ksmbd, v4("51 00 00 00", "20 00 00 00", kExampleNt)},
       {"v4 without itime flag keeps itime, flag stays clear",
        "00 00 04 00 04 00 00 00 01 00 00 00 02 00 00 00 11 22 33 44 55 66 77 88" + kZeroTime,
        v4("11 00 00 00", "02 00 00 00", "11 22 33 44 55 66 77 88")},
       {"v3 attrib 1", kV3Attr1, v4("11 00 00 00", "01 00 00 00", kZeroTime)},
       {"v3 other flags dropped",
        "30 78 32 30 00 00 03 00 03 00 00 00 3f 00 00 00 20 00 00 00 05 00 00 00"
-       "00 10 00 00 00 00 00 00 00 10 00 00 00 00 00 00" + kExampleNt + kExampleNt,
+       "00 10 00 00 00 00 00 00 00 10 00 00 00 00 00 00" +
+           kExampleNt + kExampleNt,
        v4("11 00 00 00", "20 00 00 00", kZeroTime)},
       {"v2 attrib", kV2Attr21, v4("11 00 00 00", "21 00 00 00", kZeroTime)},
       {"v1 attrib", kV1Attr22, v4("11 00 00 00", "22 00 00 00", kZeroTime)},
@@ -177,8 +190,8 @@ TEST(DosAttribWriter, VersionFourKeepingAttributes) {
 }
 
 TEST(DosAttribWriter, ReaderGetsWrittenTimeBack) {
-  for (int64_t t : {int64_t{315532800}, kExampleUnix, int64_t{4354819198}, int64_t{0},
-                    int64_t{-1}}) {
+  for (int64_t t :
+       {int64_t{315532800}, kExampleUnix, int64_t{4354819198}, int64_t{0}, int64_t{-1}}) {
     EXPECT_EQ(dosAttribCreationTime(dosAttribWithCreationTime("", t)), t) << t;
     EXPECT_EQ(dosAttribCreationTime(dosAttribWithCreationTime(hex(kV3Attr20), t)), t) << t;
   }

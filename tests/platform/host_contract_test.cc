@@ -238,7 +238,7 @@ TEST_P(HostContract, FileInfoPacksTimesAndRejectsDirectories) {
   FileInfo info;
   ASSERT_EQ(host.fileInfo("D:\\a\\x.txt", info), 0);
   EXPECT_EQ(info.size, 1234u);
-  EXPECT_EQ(info.writeDate, (44 << 9) | (1 << 5) | 1);          // 2024-01-01
+  EXPECT_EQ(info.writeDate, (44 << 9) | (1 << 5) | 1);           // 2024-01-01
   EXPECT_EQ(info.writeTime, (12 << 11) | (34 << 5) | (56 / 2));  // 12:34:56 (57 rounds down)
   EXPECT_EQ(info.accessDate, (44 << 9) | (1 << 5) | 2);
   EXPECT_EQ(host.fileInfo("D:\\A\\SUB", info), kRcFileNotFound);
@@ -248,8 +248,8 @@ TEST_P(HostContract, FileInfoPacksTimesAndRejectsDirectories) {
 TEST_P(HostContract, SearchFindsRegularFilesInUpperCasedOrder) {
   tree->file("D/b.zip");
   tree->file("D/A.ZIP");
-  tree->file("D/_x.zip");   // '_' (5Fh) sorts after upper-case letters
-  tree->file("D/README");   // no dot
+  tree->file("D/_x.zip");  // '_' (5Fh) sorts after upper-case letters
+  tree->file("D/README");  // no dot
   tree->file("D/.hidden");
   tree->dir("D/SUBDIR.ZIP");
   tree->link("D/LINK.ZIP", "A.ZIP");
@@ -289,12 +289,9 @@ TEST_P(HostContract, SymbolicLinksAreToldApart) {
     bool link;
   };
   const Case cases[] = {
-      {"D:\\D\\A.ZIP", 0, false},
-      {"D:\\d\\link.zip", 0, true},
-      {"D:\\VIA", 0, true},
-      {"D:\\VIA\\B.ZIP", 0, false},
-      {"D:\\D", 0, false},
-      {"D:\\D\\NONE.ZIP", kRcFileNotFound, false},
+      {"D:\\D\\A.ZIP", 0, false}, {"D:\\d\\link.zip", 0, true},
+      {"D:\\VIA", 0, true},       {"D:\\VIA\\B.ZIP", 0, false},
+      {"D:\\D", 0, false},        {"D:\\D\\NONE.ZIP", kRcFileNotFound, false},
   };
   for (const Case& k : cases) {
     bool link = !k.link;
@@ -354,7 +351,7 @@ TEST_P(HostContract, RemoveAndExists) {
 
 TEST_P(HostContract, CreationTimeComesFromDosAttribAndKeepsOtherTimes) {
   tree->file("A/X.ZIP", "x", kJan2024, kJan2024);
-  const uint16_t date = (30 << 9) | (7 << 5) | 4;   // 2010-07-04
+  const uint16_t date = (30 << 9) | (7 << 5) | 4;    // 2010-07-04
   const uint16_t time = (8 << 11) | (15 << 5) | 10;  // 08:15:20
   int rc = host.setCreationTime("D:\\a\\x.zip", date, time);
   if (rc == kRcEasNotSupported) GTEST_SKIP() << "no user xattrs in " << tree->root();
@@ -399,7 +396,8 @@ TEST_P(HostContract, ListingWithInformationAndAttributes) {
   std::vector<std::string> names;
   for (const DirEntryInfo& e : got) names.push_back(e.name);
   // The dangling link has no information and is left out.
-  ASSERT_EQ(names, (std::vector<std::string>{"LINK.ZIP", "LONG.ZIP", "NONE.ZIP", "SHORT.ZIP", "SUB"}));
+  ASSERT_EQ(names,
+            (std::vector<std::string>{"LINK.ZIP", "LONG.ZIP", "NONE.ZIP", "SHORT.ZIP", "SUB"}));
   EXPECT_TRUE(got[0].hasAttribute);  // through the link
   EXPECT_EQ(got[0].attribute, "short");
   EXPECT_EQ(got[0].st.size, 2u);
@@ -535,8 +533,9 @@ TEST_P(HostContract, ReplacementKeepsSpellingModeAndBackup) {
 
 INSTANTIATE_TEST_SUITE_P(
     FileSystems, HostContract,
-    ::testing::Values(+[]() -> std::unique_ptr<Tree> { return std::make_unique<FakeTree>(); },
-                      +[]() -> std::unique_ptr<Tree> { return std::make_unique<PosixTree>(); }),
+    ::testing::Values(
+        +[]() -> std::unique_ptr<Tree> { return std::make_unique<FakeTree>(); },
+        +[]() -> std::unique_ptr<Tree> { return std::make_unique<PosixTree>(); }),
     [](const ::testing::TestParamInfo<TreeMaker>& info) {
       return info.index == 0 ? std::string("Fake") : std::string("Posix");
     });

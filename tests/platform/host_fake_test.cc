@@ -77,8 +77,8 @@ TEST(HostFake, SetCreationTimeKeepsTheAttributesAndFailsWithoutEas) {
   ASSERT_EQ(f.host.setCreationTime("C:\\a.zip", date, time), 0);
   auto blob = f.fs.xattr("/c/A.ZIP", kDosAttribName);
   ASSERT_TRUE(blob);
-  EXPECT_EQ(*blob, dosAttribWithCreationTime(std::string("0x21\0", 5),
-                                             unpackLocalTime(date, time)));
+  EXPECT_EQ(*blob,
+            dosAttribWithCreationTime(std::string("0x21\0", 5), unpackLocalTime(date, time)));
   EXPECT_EQ(f.fs.node("/c/A.ZIP")->mtime, test::FakeFs::kDefaultTime);
 
   f.fs.setXattrsUnsupported(true);

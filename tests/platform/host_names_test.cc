@@ -64,7 +64,8 @@ TEST_P(EveryByte, ConvertsBothWaysAndAgreesWithTheCLibrary) {
     EXPECT_EQ(utf8, iconvText("UTF-8", iconvName.c_str(), byte)) << std::hex << b << " cp" << cp;
     EXPECT_EQ(iconvText(iconvName.c_str(), "UTF-8", utf8), byte) << std::hex << b << " cp" << cp;
   }
-  if (!haveIconv) GTEST_SKIP() << "the C library has no " << iconvName << "; checked the round trip only";
+  if (!haveIconv)
+    GTEST_SKIP() << "the C library has no " << iconvName << "; checked the round trip only";
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, EveryByte, ::testing::Values(437, 850));
@@ -77,20 +78,20 @@ TEST(HostNameToCodePage, NamesOfEveryKind) {
     const char* program;
   } cases[] = {
       {"readme.txt", 437, NameForm::kConverted, "readme.txt"},
-      {"Caf\xC3\xA9.zip", 437, NameForm::kConverted, "Caf\x82.zip"},           // é
-      {"CAF\xC3\x89.ZIP", 850, NameForm::kConverted, "CAF\x90.ZIP"},           // É
-      {"\xC3\xB8re.txt", 850, NameForm::kConverted, "\x9Bre.txt"},             // ø in 850
-      {"\xC3\xB8re.txt", 437, NameForm::kLossy, "?re.txt"},                     // not in 437
-      {"\xC2\xA4.txt", 850, NameForm::kConverted, "\xCF.txt"},                  // ¤ in 850
-      {"snow\xE2\x98\x83.txt", 437, NameForm::kLossy, "snow?.txt"},             // ☃
-      {"\xE2\x82\xAC\xF0\x9F\x98\x80", 850, NameForm::kLossy, "??"},            // € and an emoji
-      {"Caf\xE9.zip", 437, NameForm::kBytes, "Caf\xE9.zip"},                    // Latin-1, not UTF-8
-      {"OLD\x82.ZIP", 437, NameForm::kBytes, "OLD\x82.ZIP"},                    // code-page bytes
-      {"\xC0\xAF.txt", 437, NameForm::kBytes, "\xC0\xAF.txt"},                  // overlong "/"
-      {"\xED\xA0\x80.txt", 437, NameForm::kBytes, "\xED\xA0\x80.txt"},          // a surrogate
-      {"end\xC3", 437, NameForm::kBytes, "end\xC3"},                            // cut short
-      {"\xF4\x90\x80\x80", 437, NameForm::kBytes, "\xF4\x90\x80\x80"},          // beyond 10FFFFh
-      {"a\x1b[2Jb\nc", 437, NameForm::kConverted, "a\x1b[2Jb\nc"},              // controls stay
+      {"Caf\xC3\xA9.zip", 437, NameForm::kConverted, "Caf\x82.zip"},    // é
+      {"CAF\xC3\x89.ZIP", 850, NameForm::kConverted, "CAF\x90.ZIP"},    // É
+      {"\xC3\xB8re.txt", 850, NameForm::kConverted, "\x9Bre.txt"},      // ø in 850
+      {"\xC3\xB8re.txt", 437, NameForm::kLossy, "?re.txt"},             // not in 437
+      {"\xC2\xA4.txt", 850, NameForm::kConverted, "\xCF.txt"},          // ¤ in 850
+      {"snow\xE2\x98\x83.txt", 437, NameForm::kLossy, "snow?.txt"},     // ☃
+      {"\xE2\x82\xAC\xF0\x9F\x98\x80", 850, NameForm::kLossy, "??"},    // € and an emoji
+      {"Caf\xE9.zip", 437, NameForm::kBytes, "Caf\xE9.zip"},            // Latin-1, not UTF-8
+      {"OLD\x82.ZIP", 437, NameForm::kBytes, "OLD\x82.ZIP"},            // code-page bytes
+      {"\xC0\xAF.txt", 437, NameForm::kBytes, "\xC0\xAF.txt"},          // overlong "/"
+      {"\xED\xA0\x80.txt", 437, NameForm::kBytes, "\xED\xA0\x80.txt"},  // a surrogate
+      {"end\xC3", 437, NameForm::kBytes, "end\xC3"},                    // cut short
+      {"\xF4\x90\x80\x80", 437, NameForm::kBytes, "\xF4\x90\x80\x80"},  // beyond 10FFFFh
+      {"a\x1b[2Jb\nc", 437, NameForm::kConverted, "a\x1b[2Jb\nc"},      // controls stay
   };
   for (const Case& c : cases) {
     std::string out;
@@ -146,12 +147,12 @@ TEST(HostNames, SearchGivesCodePageNamesInTheirOrder) {
 
 TEST(HostNames, NamesBuiltByTheProgramsFindTheHostFiles) {
   NamesFixture f;
-  EXPECT_EQ(f.read("C:\\F\\CAF\x82.ZIP"), "utf8");       // UTF-8 spelling, any case
+  EXPECT_EQ(f.read("C:\\F\\CAF\x82.ZIP"), "utf8");  // UTF-8 spelling, any case
   EXPECT_EQ(f.read("C:\\F\\caf\x82.zip"), "utf8");
-  EXPECT_EQ(f.read("C:\\F\\OLD\x82.ZIP"), "bytes");      // no UTF-8 spelling: the bytes
+  EXPECT_EQ(f.read("C:\\F\\OLD\x82.ZIP"), "bytes");  // no UTF-8 spelling: the bytes
   EXPECT_EQ(f.read("C:\\F\\old\x82.zip"), "bytes");
-  EXPECT_EQ(f.read("C:\\F\\SNOW?.TXT"), "lossy");        // found through its '?'
-  EXPECT_EQ(f.read("C:\\F\\CAF\x90.ZIP"), "rc=2");       // É is not é: ASCII case only
+  EXPECT_EQ(f.read("C:\\F\\SNOW?.TXT"), "lossy");   // found through its '?'
+  EXPECT_EQ(f.read("C:\\F\\CAF\x90.ZIP"), "rc=2");  // É is not é: ASCII case only
 }
 
 TEST(HostNames, NewFilesGetUtf8Names) {

@@ -14,8 +14,12 @@
 namespace kv::platform {
 namespace {
 
-uint16_t dateOf(int y, int m, int d) { return static_cast<uint16_t>(((y - 1980) << 9) | (m << 5) | d); }
-uint16_t timeOf(int h, int mi, int s) { return static_cast<uint16_t>((h << 11) | (mi << 5) | (s / 2)); }
+uint16_t dateOf(int y, int m, int d) {
+  return static_cast<uint16_t>(((y - 1980) << 9) | (m << 5) | d);
+}
+uint16_t timeOf(int h, int mi, int s) {
+  return static_cast<uint16_t>((h << 11) | (mi << 5) | (s / 2));
+}
 
 TEST(PackLocalTime, RoundsSecondsDownAndClampsToTheOs2Range) {
   test::ScopedTz tz("UTC");
@@ -23,9 +27,9 @@ TEST(PackLocalTime, RoundsSecondsDownAndClampsToTheOs2Range) {
     int64_t t;
     uint16_t date, time;
   } cases[] = {
-      {1704112497, dateOf(2024, 1, 1), timeOf(12, 34, 56)},   // :57 -> :56
-      {315532800, dateOf(1980, 1, 1), 0},                     // first moment
-      {315532799, dateOf(1980, 1, 1), 0},                     // 1979 clamps up
+      {1704112497, dateOf(2024, 1, 1), timeOf(12, 34, 56)},  // :57 -> :56
+      {315532800, dateOf(1980, 1, 1), 0},                    // first moment
+      {315532799, dateOf(1980, 1, 1), 0},                    // 1979 clamps up
       {0, dateOf(1980, 1, 1), 0},
       {-5000000000, dateOf(1980, 1, 1), 0},
       {4354819199, dateOf(2107, 12, 31), timeOf(23, 59, 58)},  // :59 -> :58
@@ -58,15 +62,20 @@ TEST(PackLocalTime, UsesTheLocalTimeZoneBothWays) {
 // daylight saving time, half-hour and odd offsets, leap seconds and skipped
 // days, for moments across the whole packed range and at the edges of hours.
 TEST(LocalTimePacker, AgreesWithPackLocalTimeInEveryZone) {
-  std::vector<std::string> zones = {"UTC", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0",
-                                    "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", "<+0545>-5:45",
+  std::vector<std::string> zones = {"UTC",
+                                    "CET-1CEST,M3.5.0,M10.5.0/3",
+                                    "EST5EDT,M3.2.0,M11.1.0",
+                                    "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0",
+                                    "<+0545>-5:45",
                                     "<-0330>3:30<-0230>,M3.2.0/0:01,M11.1.0/0:01"};
   for (const char* name : {"Europe/Berlin", "Australia/Lord_Howe", "Asia/Kathmandu", "Pacific/Apia",
                            "Antarctica/Troll", "right/UTC", "right/Europe/Berlin"})
-    if (access((std::string("/usr/share/zoneinfo/") + name).c_str(), R_OK) == 0) zones.push_back(name);
-  std::vector<int64_t> moments = {INT64_MIN, -1, 0, 315532799, 315532800, 4354819199,
-                                  4354819200, INT64_MAX, 1483228799, 1483228800,  // a leap second
-                                  1325239200, 1325325600};                        // Apia's lost day
+    if (access((std::string("/usr/share/zoneinfo/") + name).c_str(), R_OK) == 0)
+      zones.push_back(name);
+  std::vector<int64_t> moments = {INT64_MIN,  -1,         0,          315532799,
+                                  315532800,  4354819199, 4354819200, INT64_MAX,
+                                  1483228799, 1483228800,   // a leap second
+                                  1325239200, 1325325600};  // Apia's lost day
   for (int64_t t = 315000000; t < 4356000000; t += 777777 + 13) moments.push_back(t);
   for (int64_t t = 1600000000; t < 1670000000; t += 611) moments.push_back(t);
   for (int64_t hour = 1711846800 / 3600 - 30; hour < 1711846800 / 3600 + 30; ++hour)
@@ -92,15 +101,24 @@ TEST(MatchSearchPattern, Os2Wildcards) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.*", "README", true},       {"*.*", "A.ZIP", true},
-      {"*.*", "a.b.c", true},        {"*", "x.y", true},
-      {"*.ZIP", "file.zip", true},   {"*.ZIP", "file.zipx", false},
-      {"*.ZIP", "ZIP", false},       {"FILE.*", "file", true},
-      {"FILE.*", "FILES", false},    {"F?LE.*", "FILE.TXT", true},
-      {"?.ZIP", "AB.ZIP", false},    {"?.ZIP", ".ZIP", false},
-      {"A*B*C", "AxxBxxBxxC", true}, {"A*B*C", "AxxBxxCx", false},
-      {"files.bbs", "FILES.BBS", true}, {"*.", "NODOT", false},
-      {"", "", true},                {"", "A", false},
+      {"*.*", "README", true},
+      {"*.*", "A.ZIP", true},
+      {"*.*", "a.b.c", true},
+      {"*", "x.y", true},
+      {"*.ZIP", "file.zip", true},
+      {"*.ZIP", "file.zipx", false},
+      {"*.ZIP", "ZIP", false},
+      {"FILE.*", "file", true},
+      {"FILE.*", "FILES", false},
+      {"F?LE.*", "FILE.TXT", true},
+      {"?.ZIP", "AB.ZIP", false},
+      {"?.ZIP", ".ZIP", false},
+      {"A*B*C", "AxxBxxBxxC", true},
+      {"A*B*C", "AxxBxxCx", false},
+      {"files.bbs", "FILES.BBS", true},
+      {"*.", "NODOT", false},
+      {"", "", true},
+      {"", "A", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(matchSearchPattern(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
@@ -217,9 +235,9 @@ TEST(Environment, ReadsTheProcessEnvironment) {
 TEST(RcFromErrno, MapsToOs2ReturnCodes) {
   struct Case {
     int err, rc;
-  } cases[] = {{ENOENT, 2},  {ENOTDIR, 3},      {EMFILE, 4},   {ENFILE, 4},  {EACCES, 5},
-               {EPERM, 5},   {EROFS, 5},        {ENOSPC, 112}, {EDQUOT, 112}, {ENAMETOOLONG, 206},
-               {ENOTSUP, 282}, {EOPNOTSUPP, 282}, {EAGAIN, 32}, {EIO, 31},     {EINVAL, 31}};
+  } cases[] = {{ENOENT, 2},    {ENOTDIR, 3},      {EMFILE, 4},   {ENFILE, 4},   {EACCES, 5},
+               {EPERM, 5},     {EROFS, 5},        {ENOSPC, 112}, {EDQUOT, 112}, {ENAMETOOLONG, 206},
+               {ENOTSUP, 282}, {EOPNOTSUPP, 282}, {EAGAIN, 32},  {EIO, 31},     {EINVAL, 31}};
   for (const Case& c : cases) EXPECT_EQ(rcFromErrno(c.err), c.rc) << c.err;
 }
 

@@ -52,18 +52,33 @@ TEST(TextStream, CtrlZEndsOnlyATailOfBlanks) {
       {"a run of them (record padding)", "a\r\n\x1a\x1a\x1a\x1a", {"a\n"}},
       {"blanks before the first of a run", "a\n\x1a \x1a\r\n\x1a", {"a\n"}},
       {"a blank before it stays", "a \x1a\r\n", {"a "}},
-      {"mid-line", "ab\x1a" "cd\r\n", {"abcd\n"}},
-      {"mid-file, lines follow", "a\r\n\x1a" "b\r\nc\r\n", {"a\n", "b\n", "c\n"}},
+      {"mid-line",
+       "ab\x1a"
+       "cd\r\n",
+       {"abcd\n"}},
+      {"mid-file, lines follow",
+       "a\r\n\x1a"
+       "b\r\nc\r\n",
+       {"a\n", "b\n", "c\n"}},
       {"between CR and LF", "a\r\x1a\nb\n", {"a\n", "b\n"}},
       {"old end mark, lines appended, new end mark",
-       "a\r\n\x1a\x1a" "b\r\n\x1a", {"a\n", "b\n"}},
-      {"pasted DIZ block", "A.ZIP Tool\r\n  line 1\r\n  line 2\x1a\r\nB.ZIP next\r\n",
+       "a\r\n\x1a\x1a"
+       "b\r\n\x1a",
+       {"a\n", "b\n"}},
+      {"pasted DIZ block",
+       "A.ZIP Tool\r\n  line 1\r\n  line 2\x1a\r\nB.ZIP next\r\n",
        {"A.ZIP Tool\n", "  line 1\n", "  line 2\n", "B.ZIP next\n"}},
-      {"only the last tail ends the file", "\x1a\n\x1a" "a\n\x1a\n", {"\n", "a\n"}},
+      {"only the last tail ends the file",
+       "\x1a\n\x1a"
+       "a\n\x1a\n",
+       {"\n", "a\n"}},
   };
   for (const Case& c : cases) EXPECT_EQ(lines(c.data, 80), c.expected) << c.what;
   // Line limits count the text after the Ctrl-Z bytes are gone.
-  EXPECT_EQ(lines("ab\x1a\x1a" "cd\n", 5), (Lines{"abcd", "\n"}));
+  EXPECT_EQ(lines("ab\x1a\x1a"
+                  "cd\n",
+                  5),
+            (Lines{"abcd", "\n"}));
 }
 
 TEST(TextStream, ALongLineArrivesInPieces) {
@@ -121,8 +136,8 @@ TEST(TextStream, EveryShortInputReadsAsFgetsWould) {
       for (size_t i = 0, c = code; i < length; ++i, c /= kLetters)
         data.push_back(alphabet[c % kLetters]);
       for (size_t size = 2; size <= 5; ++size)
-        ASSERT_EQ(lines(data, size), referenceLines(data, size)) << "length " << length << " code "
-                                                                 << code << " size " << size;
+        ASSERT_EQ(lines(data, size), referenceLines(data, size))
+            << "length " << length << " code " << code << " size " << size;
     }
   }
 }
@@ -186,8 +201,8 @@ TEST(OutFile, PrintfWritesWhatTheCLibraryWrites) {
   expectPrintfAsC("%*s|%-*s|%.*s|%-.*s", -6, "neg", 4, "x", -1, "all of it", 0, "none");
   expectPrintfAsC("%c%c\n%5c|%-3c|", '\x10', 'W', 'z', '\xCD');
   expectPrintfAsC("a%cb", 0);  // a NUL byte is written too
-  expectPrintfAsC("%d %i %5d %-5d| %05d %-05d| %.3d %8.3d %.0d|%.0d", 42, -7, -42, 42, -42, 42, 7, -7,
-                  0, 3);
+  expectPrintfAsC("%d %i %5d %-5d| %05d %-05d| %.3d %8.3d %.0d|%.0d", 42, -7, -42, 42, -42, 42, 7,
+                  -7, 0, 3);
   expectPrintfAsC("%d %d %u", INT_MIN, INT_MAX, UINT_MAX);
   expectPrintfAsC("%ld %lu %lld %llu %6lu", LONG_MIN, ULONG_MAX, LLONG_MIN, ULLONG_MAX, 12ul);
   expectPrintfAsC("%hu %hd %hhu %hhd %zu %zd", 70000, 70000, 300, 200, size_t{123}, size_t{456});
@@ -229,13 +244,14 @@ TEST(Console, PrintfAndCodePageToUtf8) {
     unsigned char byte;
     int cp;
     const char* utf8;
-  } cases[] = {{'A', 437, "A"},         {0x80, 437, "\u00C7"}, {0xB0, 437, "\u2591"},
-               {0xBA, 437, "\u2551"},    {0xC4, 437, "\u2500"}, {0xCD, 437, "\u2550"},
-               {0xDB, 437, "\u2588"},    {0xE1, 437, "\u00DF"}, {0xFF, 437, "\u00A0"},
-               {0x9B, 437, "\u00A2"},    {0x9B, 850, "\u00F8"}, {0xDB, 850, "\u2588"},
-               {0xD5, 850, "\u0131"},    {0xF0, 850, "\u00AD"}, {0xFE, 850, "\u25A0"}};
+  } cases[] = {{'A', 437, "A"},       {0x80, 437, "\u00C7"}, {0xB0, 437, "\u2591"},
+               {0xBA, 437, "\u2551"}, {0xC4, 437, "\u2500"}, {0xCD, 437, "\u2550"},
+               {0xDB, 437, "\u2588"}, {0xE1, 437, "\u00DF"}, {0xFF, 437, "\u00A0"},
+               {0x9B, 437, "\u00A2"}, {0x9B, 850, "\u00F8"}, {0xDB, 850, "\u2588"},
+               {0xD5, 850, "\u0131"}, {0xF0, 850, "\u00AD"}, {0xFE, 850, "\u25A0"}};
   for (const Case& k : cases)
-    EXPECT_EQ(codePageToUtf8(k.byte, k.cp), k.utf8) << std::hex << int(k.byte) << " cp" << std::dec << k.cp;
+    EXPECT_EQ(codePageToUtf8(k.byte, k.cp), k.utf8)
+        << std::hex << int(k.byte) << " cp" << std::dec << k.cp;
 }
 
 std::string throughStream(bool utf8, int cp, const std::string& bytes) {

@@ -51,9 +51,8 @@ TEST(CompareNames, OrdersCaseBlindByByteValue) {
     const char* b;
     int sign;
   } cases[] = {
-      {"abc", "ABC", 0},     {"A_B", "AB", -1},   {"a-b", "a0", -1}, {"a.b", "a0", -1},
-      {"9", "A", -1},        {"~", "z", 1},       {"AB", "ABC", -1}, {"", "", 0},
-      {"\x80", "z", 1},
+      {"abc", "ABC", 0}, {"A_B", "AB", -1}, {"a-b", "a0", -1}, {"a.b", "a0", -1}, {"9", "A", -1},
+      {"~", "z", 1},     {"AB", "ABC", -1}, {"", "", 0},       {"\x80", "z", 1},
   };
   for (const Case& c : cases) {
     int r = compareNames(c.a, c.b);
@@ -151,16 +150,32 @@ TEST(SortEntries, SameMovesAsTheQuicksortOnTheComparator) {
   // case, length (also beyond the 12 characters the sort keys hold, with
   // equal first 12 characters) and bytes above 7Fh; two pairs of areas share
   // a sortName (equal rank) with different privileges.
-  std::vector<AreaEntry> areas = {
-      makeArea("B", "SAME", 0, 2), makeArea("A", "SAME", 1, 5), makeArea("C", "C", 2, 2),
-      makeArea("D", "D", 3, -2),   makeArea("E", "e", 4, 10),   makeArea("F", "E", 5, 3)};
-  const char* names[] = {"a", "A", "ab", "AB.ZIP", "ab.zip", "A_B", "LONGNAME.ZIP", "longname.zi",
-                         "LONGNAME.ZIQ", "\x80X", "x\x81", "", "Z",
-                         "averylongdocumentname.pdf", "AVERYLONGDOCUMENTNAME.PDF",
-                         "AVERYLONGDOCUMENT_NAME.PDF", "AVERYLONGDOC", "averylongdocZ",
-                         "AVERYLONGDOC\x80", "AVERYLONGDOC-"};
+  std::vector<AreaEntry> areas = {makeArea("B", "SAME", 0, 2), makeArea("A", "SAME", 1, 5),
+                                  makeArea("C", "C", 2, 2),    makeArea("D", "D", 3, -2),
+                                  makeArea("E", "e", 4, 10),   makeArea("F", "E", 5, 3)};
+  const char* names[] = {"a",
+                         "A",
+                         "ab",
+                         "AB.ZIP",
+                         "ab.zip",
+                         "A_B",
+                         "LONGNAME.ZIP",
+                         "longname.zi",
+                         "LONGNAME.ZIQ",
+                         "\x80X",
+                         "x\x81",
+                         "",
+                         "Z",
+                         "averylongdocumentname.pdf",
+                         "AVERYLONGDOCUMENTNAME.PDF",
+                         "AVERYLONGDOCUMENT_NAME.PDF",
+                         "AVERYLONGDOC",
+                         "averylongdocZ",
+                         "AVERYLONGDOC\x80",
+                         "AVERYLONGDOC-"};
   constexpr uint32_t kNames = sizeof names / sizeof names[0];
-  const PackedDate dates[] = {0, packDate(2020, 1, 1), packDate(2020, 1, 2), packDate(2107, 12, 31)};
+  const PackedDate dates[] = {0, packDate(2020, 1, 1), packDate(2020, 1, 2),
+                              packDate(2107, 12, 31)};
   const PackedTime times[] = {0, packTime(1, 2, 4), packTime(23, 59, 58)};
   const Privilege privs[] = {-2, 2, 3, 5, 10, 11};
   uint32_t rng = 12345;
@@ -178,16 +193,15 @@ TEST(SortEntries, SameMovesAsTheQuicksortOnTheComparator) {
   for (char areaOrder : {'G', 'A', 'K'}) {
     RunSettings s;
     s.areaOrder = areaOrder;
-    for (FileOrder order :
-         {FileOrder::kNewest, FileOrder::kNameThenArea, FileOrder::kAreaThenName,
-          FileOrder::kAreaThenNewest, FileOrder::kAreaThenSequence,
-          FileOrder::kAreaThenPrivilegeGroup, FileOrder::kExactNameThenArea}) {
+    for (FileOrder order : {FileOrder::kNewest, FileOrder::kNameThenArea, FileOrder::kAreaThenName,
+                            FileOrder::kAreaThenNewest, FileOrder::kAreaThenSequence,
+                            FileOrder::kAreaThenPrivilegeGroup, FileOrder::kExactNameThenArea}) {
       // Each order starts from the order the previous sort left, as the lists do.
       std::vector<FileEntry*> expected = es.ptrs;
       referenceQuicksort(s, order, expected.data(), 0, static_cast<long>(expected.size()) - 1);
       sortEntries(s, es.ptrs.data(), 0, static_cast<long>(es.ptrs.size()) - 1, order);
-      ASSERT_EQ(es.ptrs, expected) << "area order " << areaOrder << ", file order "
-                                   << static_cast<int>(order);
+      ASSERT_EQ(es.ptrs, expected)
+          << "area order " << areaOrder << ", file order " << static_cast<int>(order);
       // A window at the front, as the NEW and ALL lists re-sort.
       expected = es.ptrs;
       referenceQuicksort(s, FileOrder::kNameThenArea, expected.data(), 0, 99);
@@ -249,7 +263,7 @@ TEST(AgeInDays, MonthTableYearCapAndFuture) {
     PackedDate date;
     int32_t age;
   } cases[] = {
-      {packDate(2024, 6, 15), 1},   // leap year after February: one day more
+      {packDate(2024, 6, 15), 1},  // leap year after February: one day more
       {packDate(2024, 2, 15), 121},
       {packDate(2023, 6, 15), 366},
       {packDate(2024, 6, 16), 0},

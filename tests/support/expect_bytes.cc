@@ -84,9 +84,8 @@ std::string readTestData(const std::string& relativePath) {
   }
   std::ifstream probe(dataPath(relativePath), std::ios::binary);
   if (!probe)
-    return ::testing::AssertionFailure()
-           << "missing expected file tests/data/" << relativePath
-           << " (run with KV_UPDATE_TEST_DATA=1 to draft it)";
+    return ::testing::AssertionFailure() << "missing expected file tests/data/" << relativePath
+                                         << " (run with KV_UPDATE_TEST_DATA=1 to draft it)";
   ::testing::AssertionResult r = sameBytes(actual, readTestData(relativePath));
   if (!r) r << "\n  expected file: tests/data/" << relativePath;
   return r;

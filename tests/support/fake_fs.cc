@@ -338,8 +338,8 @@ int FakeFs::lookup(const std::string& path, std::string& key, bool followLast, b
     }
     const Node& n = it->second;
     if (n.kind == Node::Kind::Link && (!last || followLast)) {
-      std::string target = n.content.empty() || n.content[0] != '/' ? joinKey(cur, n.content)
-                                                                   : n.content;
+      std::string target =
+          n.content.empty() || n.content[0] != '/' ? joinKey(cur, n.content) : n.content;
       for (size_t j = i + 1; j < parts.size(); ++j) target += "/" + parts[j];
       return lookup(target, key, followLast, mayBeMissing, depth + 1);
     }

@@ -23,8 +23,23 @@ class FakeFs : public platform::HostFs {
   // 2024-01-15 10:30:00 UTC: the time given to files added without one.
   static constexpr int64_t kDefaultTime = 1705314600;
 
-  enum class Op { Stat, ListDir, Read, OpenWrite, Write, Close, Rename, Remove,
-                  GetXattr, SetXattr, Lock, CreateNew, Link, Sync, SyncDir };
+  enum class Op {
+    Stat,
+    ListDir,
+    Read,
+    OpenWrite,
+    Write,
+    Close,
+    Rename,
+    Remove,
+    GetXattr,
+    SetXattr,
+    Lock,
+    CreateNew,
+    Link,
+    Sync,
+    SyncDir
+  };
 
   struct Node {
     enum class Kind { File, Dir, Link, Other } kind = Kind::File;
@@ -106,7 +121,10 @@ class FakeFs : public platform::HostFs {
   // setXattr) is one step, counted from 1 ---
   long steps() const { return steps_; }
   // Step `n` fails with `rc` and changes nothing.
-  void failStep(long n, int rc) { failStep_ = n; failStepRc_ = rc; }
+  void failStep(long n, int rc) {
+    failStep_ = n;
+    failStepRc_ = rc;
+  }
   // The process stops dead before step `n`: that step and every later one
   // change nothing (they fail with 31), as after a kill; reads go on.
   void stopBeforeStep(long n) { stopStep_ = n; }

@@ -8,14 +8,13 @@ namespace kv::test {
 namespace {
 
 // Tags that open a block closed by ":e<name>.".
-const std::set<std::string> kPaired = {"userdoc", "dl",  "ol",  "ul",    "sl",  "parml",
-                                       "table",   "fn",  "lines", "cgraphic",
-                                       "hp1",     "hp2", "hp3",   "hp4", "hp5",   "hp6",
-                                       "hp7",     "hp8", "hp9",   "link"};
+const std::set<std::string> kPaired = {
+    "userdoc", "dl",  "ol",  "ul",  "sl",  "parml", "table", "fn",  "lines", "cgraphic",
+    "hp1",     "hp2", "hp3", "hp4", "hp5", "hp6",   "hp7",   "hp8", "hp9",   "link"};
 // Tags that stand alone.
-const std::set<std::string> kSingle = {"title", "docprof", "h1",   "h2",   "h3", "p",   "color",
-                                       "artwork", "dt",    "dd",   "dthd", "ddhd", "row", "c",
-                                       "li",      "pt",    "pd"};
+const std::set<std::string> kSingle = {"title", "docprof", "h1", "h2", "h3",   "p",
+                                       "color", "artwork", "dt", "dd", "dthd", "ddhd",
+                                       "row",   "c",       "li", "pt", "pd"};
 // Lists and tables: the compiler ends one at a footnote inside it and drops
 // the rest of the page.
 const std::set<std::string> kNoFootnoteInside = {"dl", "ol", "ul", "sl", "parml", "table"};
@@ -160,8 +159,8 @@ std::vector<std::string> checkIpfStructure(const std::string& doc) {
   for (const std::string& r : refids)
     if (!ids.count(r)) problems.push_back("link to undefined id " + r);
   for (const std::string& id : std::set<std::string>(ids.begin(), ids.end()))
-    if (ids.count(id) > 1) problems.push_back("id " + id + " defined " +
-                                              std::to_string(ids.count(id)) + " times");
+    if (ids.count(id) > 1)
+      problems.push_back("id " + id + " defined " + std::to_string(ids.count(id)) + " times");
   return problems;
 }
 

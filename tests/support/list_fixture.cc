@@ -53,8 +53,8 @@ FileEntry& ListFixture::addFile(const std::string& area, const FileSpec& file) {
   return *e;
 }
 
-FileEntry& ListFixture::addText(const std::string& area, const std::string& text,
-                                int16_t sequence, Privilege privilege) {
+FileEntry& ListFixture::addText(const std::string& area, const std::string& text, int16_t sequence,
+                                Privilege privilege) {
   AreaEntry* a = findArea(area);
   if (!a) throw std::invalid_argument("ListFixture: no area " + area);
   FileEntry* e = ctx.collection.newEntry();

@@ -73,10 +73,12 @@ ProcessResult runProcess(const ProcessRun& run) {
   if (pid == 0) {
     const int report = status.fd[1];
     int devNull = ::open("/dev/null", O_RDONLY);
-    if (devNull < 0 || ::dup2(devNull, 0) < 0 || ::dup2(out.fd[1], 1) < 0 || ::dup2(err.fd[1], 2) < 0)
+    if (devNull < 0 || ::dup2(devNull, 0) < 0 || ::dup2(out.fd[1], 1) < 0 ||
+        ::dup2(err.fd[1], 2) < 0)
       startFailure(report, "redirect");
     if (!run.cwd.empty() && ::chdir(run.cwd.c_str()) != 0) startFailure(report, "chdir");
-    if (run.gid && (::setgroups(0, nullptr) != 0 || ::setgid(*run.gid) != 0)) startFailure(report, "setgid");
+    if (run.gid && (::setgroups(0, nullptr) != 0 || ::setgid(*run.gid) != 0))
+      startFailure(report, "setgid");
     if (run.uid && ::setuid(*run.uid) != 0) startFailure(report, "setuid");
     ::execve(argv[0], argv.data(), envp.data());
     startFailure(report, "exec");
@@ -117,8 +119,10 @@ ProcessResult runProcess(const ProcessRun& run) {
   int wstatus = 0;
   while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(wstatus)) result.exitCode = WEXITSTATUS(wstatus);
-  else if (WIFSIGNALED(wstatus)) result.exitCode = -WTERMSIG(wstatus);
+  if (WIFEXITED(wstatus))
+    result.exitCode = WEXITSTATUS(wstatus);
+  else if (WIFSIGNALED(wstatus))
+    result.exitCode = -WTERMSIG(wstatus);
   if (!startText.empty()) {
     result.startFailed = true;
     result.err = startText;

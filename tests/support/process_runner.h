@@ -26,8 +26,8 @@ namespace kv::test {
 struct ProcessRun {
   std::vector<std::string> argv;  // argv[0] is the program's path
   std::map<std::string, std::string> env;
-  std::string cwd;                    // empty: the caller's
-  std::optional<uid_t> uid;           // run as this user (needs root)
+  std::string cwd;           // empty: the caller's
+  std::optional<uid_t> uid;  // run as this user (needs root)
   std::optional<gid_t> gid;
   int timeoutSeconds = 30;
 };

@@ -128,10 +128,10 @@ void dataFile(const fs::path& p, uint64_t size, int64_t when, uint32_t seed) {
 // ---------------------------------------------------------------- sample
 
 struct SampleFile {
-  const char* dir;   // OS/2 download directory
+  const char* dir;  // OS/2 download directory
   const char* name;
   uint64_t size;
-  int ageDays;       // negative: in the future
+  int ageDays;  // negative: in the future
 };
 
 void sample(const fs::path& root, int64_t now) {
@@ -190,21 +190,18 @@ void sample(const fs::path& root, int64_t now) {
   };
   bbs("C:\\FILES\\UTIL\\FILES.BBS",
       {"; Utilities area of the sample BBS",
-       "; Lines before the ninth line are the area's private notes",
-       "",
+       "; Lines before the ninth line are the area's private notes", "",
        "ARCMAN31.ZIP  Archive manager 3.1: packs, unpacks and converts between",
        " all common archive formats; shell for the menu-minded",
        "DSKCHK12.ZIP  /b Disk checker 1.2, finds and fixes lost clusters",
        "EDITPRO5.ZIP  Programmer's editor 5, with macros and folding",
-       "HEXVU200.ZIP  Hex viewer 2.00 for very large files",
-       "-- Tools added this season --",
+       "HEXVU200.ZIP  Hex viewer 2.00 for very large files", "-- Tools added this season --",
        "TIMESYNC.ZIP  /t Sets the PC clock from a time server",
        "OLDDISK.ZIP   Floppy-disk formatter (moved to the archive CD)",
        "C:\\FILES\\EXTRA\\BONUS.ZIP  Bonus pack of the month, lives outside the area"});
   bbs("C:\\FILES\\GAMES\\FILES.BBS",
       {"CHESS40.ZIP   Chess 4.0 with opening library",
-       "MAZERUN.ZIP   Maze runner, a fast arcade game",
-       P + "W",
+       "MAZERUN.ZIP   Maze runner, a fast arcade game", P + "W",
        "STARLANE.ZIP  Starlane: space trading for four players (for worthy callers)"});
   bbs("C:\\FILES\\OS2\\FILES.BBS",
       {"PMCLOCK2.ZIP  Analog clock for the desktop",
@@ -213,16 +210,13 @@ void sample(const fs::path& root, int64_t now) {
   bbs("C:\\MAX\\LISTS\\OS2BETA.LST",
       {"BETAKIT3.ZIP  Beta kit 3 of the desktop clock, report bugs to the sysop",
        "PMCLOCK2.ZIP  Also in the beta area: the released clock"});
-  bbs("C:\\FILES\\UPLOAD\\FILES.BBS",
-      {"NEWTOOL.ZIP   Uploaded today, not yet checked",
-       "TOMORROW.ZIP  Dated in the future by a wrong clock"});
+  bbs("C:\\FILES\\UPLOAD\\FILES.BBS", {"NEWTOOL.ZIP   Uploaded today, not yet checked",
+                                       "TOMORROW.ZIP  Dated in the future by a wrong clock"});
   bbs("C:\\FILES\\TEXTS\\FILES.BBS",
       {"BBSGUIDE.TXT  Guide to this BBS: menus, file areas and messages",
-       "MAG9411.ZIP   Online magazine, November 1994 issue",
-       "README.1ST"});
+       "MAG9411.ZIP   Online magazine, November 1994 issue", "README.1ST"});
   bbs("C:\\FILES\\NODELIST\\FILES.BBS",
-      {"NODELIST.A47  Nodelist of day 347",
-       "NODEDIFF.A54  Nodelist difference of day 354"});
+      {"NODELIST.A47  Nodelist of day 347", "NODEDIFF.A54  Nodelist difference of day 354"});
   bbs("C:\\FILES\\ARC1994\\FILES.BBS",
       {"OLDNEWS.ZIP   News bulletins of 1994", "ARCHIVE.LST   What is in this archive"});
   bbs("C:\\FILES\\PRIVATE\\FILES.BBS", {"SYSOP.ZIP     Sysop's private tools"});
@@ -265,9 +259,9 @@ void synthetic(const fs::path& root, uint32_t seed, long fileCount, int64_t now)
   }
   writeBytes(hostPath(root, "C:\\MAX\\AREA.DAT"), areaDat(areas));
 
-  const char* words[] = {"archive", "tool", "editor", "viewer", "game", "utility",
-                         "for",     "DOS",  "OS/2",   "with",   "fast", "small",
-                         "new",     "version", "text", "files", "manager", "and"};
+  const char* words[] = {"archive", "tool",    "editor", "viewer", "game",    "utility",
+                         "for",     "DOS",     "OS/2",   "with",   "fast",    "small",
+                         "new",     "version", "text",   "files",  "manager", "and"};
   std::vector<std::vector<std::string>> lines(static_cast<size_t>(areaCount));
   const long perArea = fileCount / areaCount;
   long made = 0;
