@@ -7,8 +7,8 @@
 #include <string>
 
 #include "areas/areas.h"
-#include "driver/records.h"
-#include "driver/run_context.h"
+#include "model/records.h"
+#include "model/run_context.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "support/fake_fs.h"

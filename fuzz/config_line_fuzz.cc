@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "driver/records.h"
+#include "model/records.h"
 #include "platform/console.h"
 
 namespace {

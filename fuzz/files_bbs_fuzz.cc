@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "collect/collect.h"
-#include "driver/records.h"
-#include "driver/run_context.h"
+#include "model/records.h"
+#include "model/run_context.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "support/fake_fs.h"

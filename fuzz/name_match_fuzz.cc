@@ -9,7 +9,7 @@
 #include <string>
 
 #include "collect/collect.h"
-#include "driver/file_name.h"
+#include "model/file_name.h"
 #include "platform/code_page.h"
 
 namespace {

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/records.h"
-#include "driver/run/korventa_run.h"
-#include "driver/run_context.h"
+#include "driver/korventa_run.h"
+#include "model/records.h"
+#include "model/run_context.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "support/area_dat_builder.h"

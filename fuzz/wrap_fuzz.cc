@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "driver/records.h"
 #include "lists/format.h"
+#include "model/records.h"
 #include "platform/host_fs.h"
 #include "platform/out_file.h"
 

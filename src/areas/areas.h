@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/records.h"
-#include "driver/run_context.h"
+#include "model/records.h"
+#include "model/run_context.h"
 
 namespace kv::areas {
 

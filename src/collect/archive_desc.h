@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "collect/collect.h"
-#include "driver/records.h"
-#include "driver/run_context.h"
+#include "model/records.h"
+#include "model/run_context.h"
 #include "platform/host_fs.h"
 
 namespace kv::collect {

@@ -7,7 +7,7 @@
 // configured, adds placeholders for empty areas when a FIL list is
 // configured and checks the chain against its running count.
 //
-// File names are compared by the rules of driver/file_name.h: names of the
+// File names are compared by the rules of model/file_name.h: names of the
 // 8.3 form in 8 base cells and 3 extension cells, upper-cased, with "?" and
 // "*" wildcards in the pattern, longer names whole. The same comparison
 // orders names for the reader's binary search; the 8 base cells key the DUP
@@ -17,14 +17,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/records.h"
-#include "driver/run_context.h"
+#include "model/records.h"
+#include "model/run_context.h"
 
 namespace kv::collect {
 
 // ---------------------------------------------------------------- 8.3 names
 
-// The name rules live with the file entry (driver/file_name.h); the
+// The name rules live with the file entry (model/file_name.h); the
 // collection uses them under these names.
 using names::Cells;
 using names::fileNameMatch;

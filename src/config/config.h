@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/records.h"
-#include "driver/run_context.h"
+#include "model/records.h"
+#include "model/run_context.h"
 #include "platform/console.h"
 
 namespace kv::config {

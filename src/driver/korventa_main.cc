@@ -1,7 +1,7 @@
 // KORVENTA's entry point: wires the real host services to the run.
 #include <cstdio>
 
-#include "driver/run/korventa_run.h"
+#include "driver/korventa_run.h"
 #include "platform/cleanup.h"
 #include "platform/posix_fs.h"
 

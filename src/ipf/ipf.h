@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <string>
 
-#include "driver/records.h"
-#include "driver/run_context.h"
+#include "model/records.h"
+#include "model/run_context.h"
 
 namespace kv::ipf {
 

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "driver/records.h"
-#include "driver/run_context.h"
+#include "model/records.h"
+#include "model/run_context.h"
 #include "platform/out_file.h"
 
 namespace kv::ipf {

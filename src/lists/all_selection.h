@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "driver/records.h"
-#include "driver/run_context.h"
 #include "lists/format.h"
+#include "model/records.h"
+#include "model/run_context.h"
 #include "sorting/sorting.h"
 
 namespace kv::lists::detail {

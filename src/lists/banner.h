@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/records.h"
+#include "model/records.h"
 #include "platform/out_file.h"
 
 namespace kv::lists {

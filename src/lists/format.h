@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/records.h"
-#include "driver/run_context.h"
+#include "model/records.h"
+#include "model/run_context.h"
 #include "platform/out_file.h"
 #include "platform/replace.h"
 #include "sorting/sorting.h"

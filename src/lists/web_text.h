@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/records.h"
+#include "model/records.h"
 
 namespace kv::lists::web {
 

@@ -3,8 +3,8 @@
 // and closes. A list that cannot be written is reported and skipped.
 #pragma once
 
-#include "driver/records.h"
-#include "driver/run_context.h"
+#include "model/records.h"
+#include "model/run_context.h"
 
 namespace kv::lists {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/records.h"
+#include "model/records.h"
 
 namespace kv::sorting {
 

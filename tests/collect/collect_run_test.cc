@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/run/korventa_run.h"
+#include "driver/korventa_run.h"
 #include "support/area_dat_builder.h"
 #include "support/host_fixture.h"
 

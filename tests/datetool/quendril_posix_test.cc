@@ -18,7 +18,7 @@
 
 #include "collect/collect.h"
 #include "datetool/datetool.h"
-#include "driver/run_context.h"
+#include "model/run_context.h"
 #include "platform/dosattrib.h"
 #include "platform/posix_fs.h"
 #include "support/temp_tree.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run/korventa_run.h"
+#include "driver/korventa_run.h"
 #include "support/archive_builder.h"
 #include "support/area_dat_builder.h"
 #include "support/host_fixture.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run/korventa_run.h"
+#include "driver/korventa_run.h"
 #include "platform/rc.h"
 #include "support/area_dat_builder.h"
 #include "support/host_fixture.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "collect/collect.h"
-#include "driver/run/korventa_run.h"
+#include "driver/korventa_run.h"
 #include "lists/writers.h"
 #include "platform/rc.h"
 #include "support/area_dat_builder.h"

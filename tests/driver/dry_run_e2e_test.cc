@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/records.h"
+#include "model/records.h"
 #include "support/area_dat_builder.h"
 #include "support/process_runner.h"
 #include "support/temp_tree.h"

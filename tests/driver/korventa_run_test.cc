@@ -1,6 +1,6 @@
 // Whole runs of KORVENTA over a fake file system: command line, box and help
 // screen, the exits for nothing to list, the list order and the timing line.
-#include "driver/run/korventa_run.h"
+#include "driver/korventa_run.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/records.h"
 #include "ipf/ipf.h"
+#include "model/records.h"
 #include "support/host_fixture.h"
 
 namespace kv::test {

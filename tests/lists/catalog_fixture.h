@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/records.h"
-#include "driver/run_context.h"
+#include "model/records.h"
+#include "model/run_context.h"
 #include "support/expect_bytes.h"
 #include "support/host_fixture.h"
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/records.h"
 #include "lists/writers.h"
+#include "model/records.h"
 #include "support/expect_bytes.h"
 #include "support/list_fixture.h"
 

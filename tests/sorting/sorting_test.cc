@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_context.h"
+#include "model/run_context.h"
 #include "sorting/sorting.h"
 
 namespace kv::sorting {

@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "driver/run_context.h"
+#include "model/run_context.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "support/fake_fs.h"

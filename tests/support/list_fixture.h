@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/records.h"
+#include "model/records.h"
 #include "support/host_fixture.h"
 
 namespace kv::test {

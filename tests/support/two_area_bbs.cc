@@ -1,6 +1,6 @@
 #include "support/two_area_bbs.h"
 
-#include "driver/records.h"
+#include "model/records.h"
 #include "support/area_dat_builder.h"
 #include "support/temp_tree.h"
 

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/run/korventa_run.h"
+#include "driver/korventa_run.h"
 #include "platform/cleanup.h"
 #include "platform/posix_fs.h"
 

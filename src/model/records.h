@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/file_name.h"
+#include "model/file_name.h"
 #include "platform/country.h"
 #include "platform/replace.h"
 
@@ -142,7 +142,7 @@ struct FileEntry {
   int16_t sequence = -1;
   Privilege privilege = kPrivHidden;
   uint8_t flags = 0;
-  // The file's whole name in upper case (driver/file_name.h); empty for a
+  // The file's whole name in upper case (model/file_name.h); empty for a
   // text entry.
   EntryName name;
 

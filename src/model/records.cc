@@ -1,4 +1,4 @@
-#include "driver/records.h"
+#include "model/records.h"
 
 #include <cstdio>
 

@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "driver/records.h"
+#include "model/records.h"
 #include "platform/console.h"
 #include "platform/host.h"
 

@@ -1,7 +1,7 @@
 // KORVENTA's run in its fixed phases: command line and configuration, the
 // area file, the run lock, the collection, the entry array, the lists, the
 // timing line.
-#include "driver/run/korventa_run.h"
+#include "driver/korventa_run.h"
 
 #include <cctype>
 #include <memory>

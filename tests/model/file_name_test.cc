@@ -1,13 +1,13 @@
 // The name rules of the collection: the 8.3 test, the comparison of a name
 // with a FILES.BBS name or pattern, exclusion patterns, what a description
 // file can hold, and how lists and messages show a name.
-#include "driver/file_name.h"
+#include "model/file_name.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "driver/run_context.h"
+#include "model/run_context.h"
 
 namespace kv::names {
 namespace {

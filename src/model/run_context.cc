@@ -1,4 +1,4 @@
-#include "driver/run_context.h"
+#include "model/run_context.h"
 
 #include <cstring>
 #include <ctime>

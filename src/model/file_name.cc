@@ -1,4 +1,4 @@
-#include "driver/file_name.h"
+#include "model/file_name.h"
 
 #include "platform/host.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "driver/records.h"
-#include "driver/run_context.h"
+#include "model/records.h"
+#include "model/run_context.h"
 
 namespace kv {
 

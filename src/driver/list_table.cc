@@ -1,4 +1,4 @@
-#include "driver/run/korventa_run.h"
+#include "driver/korventa_run.h"
 #include "ipf/ipf.h"
 #include "lists/writers.h"
 
