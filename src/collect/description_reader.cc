@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "collect/collect.h"
+#include "platform/file_info.h"
 #include "platform/text_stream.h"
 #include "sorting/sorting.h"
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/system_info.h"
 #include "platform/text_stream.h"
 
 namespace kv::lists {

@@ -20,7 +20,8 @@
 #include "lists/format.h"
 #include "lists/web_text.h"
 #include "lists/writers.h"
-#include "platform/host.h"
+#include "platform/local_time.h"
+#include "platform/system_info.h"
 #include "platform/text_stream.h"
 
 namespace kv::lists {

@@ -19,7 +19,7 @@
 #include "lists/format.h"
 #include "lists/web_text.h"
 #include "lists/writers.h"
-#include "platform/host.h"
+#include "platform/local_time.h"
 
 namespace kv::lists {
 namespace {

@@ -1,6 +1,7 @@
 #include "model/file_name.h"
 
-#include "platform/host.h"
+#include "platform/code_page.h"
+#include "platform/search_pattern.h"
 
 namespace kv {
 

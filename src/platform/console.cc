@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include "platform/code_page.h"
+#include "platform/environment.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/dosattrib.h"
+#include "platform/search_pattern.h"
 
 namespace kv::platform {
 namespace {

@@ -10,135 +10,23 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/console.h"
 #include "platform/country.h"
+#include "platform/environment.h"
+#include "platform/file_info.h"
 #include "platform/host_fs.h"
+#include "platform/local_time.h"
 #include "platform/out_file.h"
 #include "platform/rc.h"
 #include "platform/replace.h"
+#include "platform/system_info.h"
 
 namespace kv::platform {
-
-// Environment values, read once at start and passed down as plain values.
-struct Environment {
-  std::map<std::string, std::string> vars;
-  std::optional<std::string> get(const std::string& name) const;
-  // The process environment.
-  static Environment fromProcess();
-};
-
-// File information in OS/2 form (FILESTATUS3-like).
-struct FileInfo {
-  uint64_t size = 0;
-  uint16_t creationDate = 0, creationTime = 0;  // 0/0: no creation date
-  uint16_t accessDate = 0, accessTime = 0;
-  uint16_t writeDate = 0, writeTime = 0;
-};
-
-struct FoundFile {
-  // The name in the code page (see "Names on the host" in Host); a character
-  // the code page lacks is '?' here, and `lossy` is set.
-  std::string name;
-  FileInfo info;
-  bool lossy = false;
-};
-
-// Packs a moment (seconds since 1970 UTC) into OS/2 date and time words in
-// local time (TZ honoured): seconds rounded down to even, clamped to
-// 1980-01-01 00:00:00 .. 2107-12-31 23:59:58.
-void packLocalTime(int64_t epochSeconds, uint16_t& date, uint16_t& time);
-// Inverse of packLocalTime (local time), for writing creation dates.
-int64_t unpackLocalTime(uint16_t date, uint16_t time);
-
-// packLocalTime for many moments: remembers the zone's offset from UTC for
-// each hour in which it does not change (both ends of the hour agree), so
-// most moments need no localtime_r; hours with a change, leap seconds and
-// moments far outside the packed range go through packLocalTime itself. The
-// results are packLocalTime's. The zone (TZ) must stay the same for the
-// packer's life.
-class LocalTimePacker {
- public:
-  void pack(int64_t epochSeconds, uint16_t& date, uint16_t& time);
-
- private:
-  void packAnew(int64_t epochSeconds, uint16_t& date, uint16_t& time);
-
-  static constexpr int32_t kVaries = INT32_MIN;
-  std::unordered_map<int64_t, int32_t> offsets_;  // hour since 1970 -> seconds, or kVaries
-  // The last moment packed: a file's times are often one and the same.
-  bool haveLast_ = false;
-  int64_t last_ = 0;
-  uint16_t lastDate_ = 0, lastTime_ = 0;
-};
-
-// ISO 8601 text of a moment in local time (TZ honoured) with the zone's
-// offset from UTC: "2026-12-13T05:22:48+01:00".
-std::string isoLocalTime(int64_t epochSeconds);
-
-// ISO 8601 texts of packed local dates and times, each with the offset from
-// UTC that the zone had at that moment ("1994-07-03T21:05:08+02:00"). The
-// offset is looked up once per day (per hour on a day when it changes) and
-// remembered, so a whole list of dates costs few time-zone calls. A date
-// word whose day is 0 has no text.
-class IsoTimeFormatter {
- public:
-  // False (and `out` unchanged) when the date word holds no date.
-  bool format(uint16_t date, uint16_t time, std::string& out);
-
- private:
-  static constexpr int32_t kVaries = INT32_MIN;
-  std::unordered_map<uint16_t, int32_t> dayOffsets_;   // date -> seconds east, or kVaries
-  std::unordered_map<uint32_t, int32_t> hourOffsets_;  // date << 5 | hour, on days that vary
-  // The date asked last: files of one upload share it.
-  uint16_t lastDate_ = 0;
-  int32_t lastDayOffset_ = 0;
-  // The moment written last and its text: a file's arrival is mostly its
-  // last write.
-  uint32_t lastMoment_ = 0;
-  std::string lastText_;
-};
-
-// Wildcard match of OS/2 directory search: case-blind, '*' any run, '?' one
-// character, a final ".*" also matches names without a dot.
-bool matchSearchPattern(const std::string& pattern, const std::string& name);
-
-class Clock {
- public:
-  virtual ~Clock() = default;
-  // Seconds since 1970-01-01 UTC.
-  virtual int64_t now() const = 0;
-};
-
-// The host clock, or SOURCE_DATE_EPOCH when it holds a whole number.
-class SystemClock : public Clock {
- public:
-  explicit SystemClock(const Environment& env);
-  int64_t now() const override;
-
- private:
-  std::optional<int64_t> fixed_;
-};
-
-class FixedClock : public Clock {
- public:
-  explicit FixedClock(int64_t t) : t_(t) {}
-  int64_t now() const override { return t_; }
-  void set(int64_t t) { t_ = t; }
-
- private:
-  int64_t t_;
-};
-
-struct SystemInfo {
-  std::string name = "Linux";  // host system name
-  int major = 0, minor = 0;    // first two numbers of its release
-};
 
 // Names on the host. Host file names are UTF-8 (as Samba stores the names
 // that DOS and OS/2 clients create); the programs hold names in the code
@@ -268,7 +156,5 @@ class Host {
   Console* dryRunReport_ = nullptr;
   bool listDropped_ = false;
 };
-
-inline constexpr int kRcNoMoreFiles = 18;
 
 }  // namespace kv::platform

@@ -1,8 +1,8 @@
 // The real host file system (POSIX calls), and the host's system name.
 #pragma once
 
-#include "platform/host.h"
 #include "platform/host_fs.h"
+#include "platform/system_info.h"
 
 namespace kv::platform {
 

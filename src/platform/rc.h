@@ -9,6 +9,7 @@ inline constexpr int kRcPathNotFound = 3;
 inline constexpr int kRcTooManyOpenFiles = 4;
 inline constexpr int kRcAccessDenied = 5;
 inline constexpr int kRcInvalidDrive = 15;
+inline constexpr int kRcNoMoreFiles = 18;  // a directory search found nothing (more)
 inline constexpr int kRcGeneralFailure = 31;
 inline constexpr int kRcFileExists = 80;  // creating a file whose name is taken
 inline constexpr int kRcSharingViolation = 32;

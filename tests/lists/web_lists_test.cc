@@ -14,7 +14,7 @@
 #include "lists/writers.h"
 #include "platform/code_page.h"
 #include "platform/console.h"
-#include "platform/host.h"
+#include "platform/local_time.h"
 #include "support/list_fixture.h"
 
 namespace kv::lists {

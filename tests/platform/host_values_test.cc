@@ -6,8 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
+#include "platform/country.h"
+#include "platform/environment.h"
+#include "platform/file_info.h"
 #include "platform/host.h"
+#include "platform/local_time.h"
 #include "platform/posix_fs.h"
+#include "platform/search_pattern.h"
+#include "platform/system_info.h"
 #include "support/fake_fs.h"
 #include "tz_guard.h"
 

@@ -1,43 +1,11 @@
-// The value-level services of the host layer: environment, country
-// information, packed OS/2 dates, search patterns and the clock.
-#include <cctype>
+// Packed OS/2 dates and ISO 8601 texts in local time.
+#include "platform/local_time.h"
+
 #include <climits>
 #include <ctime>
 
-#include "platform/host.h"
-
-extern char** environ;
-
 namespace kv::platform {
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool isSeparatorChar(char c) {
-  return c > ' ' && c < 0x7f && !std::isalnum(static_cast<unsigned char>(c));
-}
-
-// '*' any run, '?' exactly one character, letters without regard to case.
-bool wildMatch(const char* p, const char* pe, const char* n, const char* ne) {
-  const char* starP = nullptr;
-  const char* starN = nullptr;
-  while (n < ne) {
-    if (p < pe && *p == '*') {
-      starP = ++p;
-      starN = n;
-    } else if (p < pe && (*p == '?' || upper(*p) == upper(*n))) {
-      ++p;
-      ++n;
-    } else if (starP) {
-      p = starP;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pe && *p == '*') ++p;
-  return p == pe;
-}
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and
 // back (the civil-date algorithms on 400-year eras).
@@ -131,46 +99,6 @@ void LocalTimePacker::packAnew(int64_t epochSeconds, uint16_t& date, uint16_t& t
   civilFromDays(local / 86400, year, month, day);
   packFields(year, month, day, static_cast<int>(seconds / 3600),
              static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60 / 2), date, time);
-}
-
-std::optional<std::string> Environment::get(const std::string& name) const {
-  auto it = vars.find(name);
-  if (it == vars.end()) return std::nullopt;
-  return it->second;
-}
-
-Environment Environment::fromProcess() {
-  Environment env;
-  for (char** e = environ; e && *e; ++e) {
-    std::string entry(*e);
-    size_t eq = entry.find('=');
-    if (eq == std::string::npos) continue;
-    env.vars.emplace(entry.substr(0, eq), entry.substr(eq + 1));
-  }
-  return env;
-}
-
-bool parseCountry(const std::string& value, CountryInfo& out) {
-  if (value.size() != 7) return false;
-  std::string order;
-  for (int i = 0; i < 3; ++i) order.push_back(upper(value[i]));
-  int format;
-  if (order == "MDY")
-    format = 0;
-  else if (order == "DMY")
-    format = 1;
-  else if (order == "YMD")
-    format = 2;
-  else
-    return false;
-  if (!isSeparatorChar(value[3]) || !isSeparatorChar(value[4])) return false;
-  std::string clock = value.substr(5);
-  if (clock != "12" && clock != "24") return false;
-  out.dateFormat = format;
-  out.dateSeparator = value[3];
-  out.timeSeparator = value[4];
-  out.timeFormat = clock == "24" ? 1 : 0;
-  return true;
 }
 
 void packLocalTime(int64_t epochSeconds, uint16_t& date, uint16_t& time) {
@@ -292,33 +220,6 @@ bool IsoTimeFormatter::format(uint16_t date, uint16_t time, std::string& out) {
   lastMoment_ = moment;
   out += lastText_;
   return true;
-}
-
-bool matchSearchPattern(const std::string& pattern, const std::string& name) {
-  const char* p = pattern.data();
-  const char* n = name.data();
-  if (wildMatch(p, p + pattern.size(), n, n + name.size())) return true;
-  // A final ".*" also takes a name without any dot.
-  size_t len = pattern.size();
-  if (len >= 2 && pattern.compare(len - 2, 2, ".*") == 0 && name.find('.') == std::string::npos)
-    return wildMatch(p, p + len - 2, n, n + name.size());
-  return false;
-}
-
-SystemClock::SystemClock(const Environment& env) {
-  auto v = env.get("SOURCE_DATE_EPOCH");
-  if (!v || v->empty() || v->size() > 18) return;
-  int64_t t = 0;
-  for (char c : *v) {
-    if (c < '0' || c > '9') return;
-    t = t * 10 + (c - '0');
-  }
-  fixed_ = t;
-}
-
-int64_t SystemClock::now() const {
-  if (fixed_) return *fixed_;
-  return static_cast<int64_t>(std::time(nullptr));
 }
 
 }  // namespace kv::platform

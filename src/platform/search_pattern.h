@@ -1,0 +1,12 @@
+// The wildcard patterns of OS/2 directory searches.
+#pragma once
+
+#include <string>
+
+namespace kv::platform {
+
+// Wildcard match of OS/2 directory search: case-blind, '*' any run, '?' one
+// character, a final ".*" also matches names without a dot.
+bool matchSearchPattern(const std::string& pattern, const std::string& name);
+
+}  // namespace kv::platform
