@@ -5,7 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "platform/ascii.h"
+
 namespace kv::areas {
+
+using platform::upper;
+
 namespace {
 
 using Record = std::array<unsigned char, kRecordReadSize>;
@@ -37,8 +42,6 @@ std::string textAt(const Record& r, size_t at, size_t max) {
   while (n < max && p[n]) ++n;
   return std::string(p, n);
 }
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool beginsWith(const char* name, const std::string& prefix) {
   for (size_t i = 0; i < prefix.size(); ++i) {

@@ -11,7 +11,12 @@
 #include <memory>
 #include <new>
 
+#include "platform/ascii.h"
+
 namespace kv::collect {
+
+using platform::equalIgnoringCase;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -53,15 +58,6 @@ const std::vector<FormatSupport>& builtInFilters() {
     return ok;
   }();
   return filters;
-}
-
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-  return true;
 }
 
 // The library's callbacks read the file through the host layer.

@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "collect/collect.h"
+#include "platform/ascii.h"
 #include "platform/file_info.h"
 #include "platform/text_stream.h"
 #include "sorting/sorting.h"
 
 namespace kv::collect {
+
+using platform::upper;
+
 namespace {
 
 // Line buffers: the main loop reads with 2048 bytes, the description
@@ -26,8 +30,6 @@ constexpr size_t kDescriptionText = 2031;  // with continuation lines
 constexpr size_t kCommentText = 2031;      // a kept comment line
 constexpr size_t kNameWord = 255;          // the name buffer: the longest host name
 constexpr uint16_t kFirstFileLine = 8;     // the counter at a file line is at least this
-
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -207,7 +209,7 @@ void Reader::fileLine() {
   word.full.clear();
   size_t pos = 0;
   while (pos < line_.size() && line_[pos] != ' ' && line_[pos] != '\r' && line_[pos] != '\n') {
-    if (word.full.size() < kNameWord) word.full.push_back(upperAscii(line_[pos]));
+    if (word.full.size() < kNameWord) word.full.push_back(upper(line_[pos]));
     ++pos;
   }
   size_t cut = word.full.rfind('\\');
@@ -233,7 +235,7 @@ void Reader::fileLine() {
   while (d < text.size() && text[d] == '/') {
     const size_t look = d + 1 < text.size() ? 2 : 1;
     for (size_t i = 1; i <= look; ++i) {
-      const char c = upperAscii(text[d + i]);
+      const char c = upper(text[d + i]);
       if (c == 'B') flags |= kFlagB;
       if (c == 'T') flags |= kFlagT;
     }

@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "config/config.h"
+#include "platform/ascii.h"
 #include "platform/text_stream.h"
 
 namespace kv::config {
+
+using platform::upper;
+
 namespace {
 
 using Handler = void (*)(RunSettings&, const char*);
@@ -18,10 +22,6 @@ struct KeywordEntry {
   const char* text;
   Handler handler;  // nullptr: reported as unknown
 };
-
-constexpr char upperConst(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 template <ListKind K>
 void listKeyword(RunSettings& s, const char* parameter) {
@@ -84,15 +84,13 @@ constexpr bool prefixFree() {
     for (const KeywordEntry& b : kKeywords) {
       if (&a == &b || a.length > b.length) continue;
       size_t i = 0;
-      while (i < a.length && upperConst(a.text[i]) == upperConst(b.text[i])) ++i;
+      while (i < a.length && upper(a.text[i]) == upper(b.text[i])) ++i;
       if (i == a.length) return false;
     }
   }
   return true;
 }
 static_assert(prefixFree(), "no keyword may begin with another keyword");
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Compares exactly n characters without regard to case; the end of `line`
 // counts as a character that matches nothing.

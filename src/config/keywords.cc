@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "config/config.h"
+#include "platform/ascii.h"
 
 namespace kv::config {
-namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+using platform::upper;
+
+namespace {
 
 std::string upperCase(const char* text) {
   std::string s(text);

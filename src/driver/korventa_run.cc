@@ -12,8 +12,12 @@
 #include "areas/areas.h"
 #include "collect/collect.h"
 #include "config/config.h"
+#include "platform/ascii.h"
 
 namespace kv {
+
+using platform::upper;
+
 namespace {
 
 constexpr char kRunLockFileName[] = "KORVENTA.LCK";
@@ -47,8 +51,6 @@ void showHelp(RunContext& ctx) {
   out.write(std::string(11, kSingleLine) + "\n");
   out.printf("Read documentation and sample configuration file for details and defaults.\n");
 }
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void takeArgument(RunSettings& s, const char* arg) {
   // The host's habit: --help asks for the help screen, never for a run.

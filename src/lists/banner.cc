@@ -3,8 +3,12 @@
 #include <vector>
 
 #include "lists/fonts.h"
+#include "platform/ascii.h"
 
 namespace kv::lists {
+
+using platform::upper;
+
 namespace {
 
 constexpr int kMaxColumns = 80;  // a row stays below this many columns
@@ -32,8 +36,6 @@ const Glyph* findGlyph(const Font& font, char c) {
     if (font.glyphs[i].ch == c) return &font.glyphs[i];
   return nullptr;
 }
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 

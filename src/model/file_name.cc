@@ -1,5 +1,6 @@
 #include "model/file_name.h"
 
+#include "platform/ascii.h"
 #include "platform/code_page.h"
 #include "platform/search_pattern.h"
 
@@ -22,7 +23,7 @@ namespace names {
 namespace {
 
 unsigned char upperAscii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+  return static_cast<unsigned char>(platform::upper(static_cast<char>(c)));
 }
 
 // Where the extension part starts after `used` characters of base cells: at

@@ -1,12 +1,11 @@
 // OS2_COUNTRY values.
 #include <cctype>
 
+#include "platform/ascii.h"
 #include "platform/country.h"
 
 namespace kv::platform {
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool isSeparatorChar(char c) {
   return c > ' ' && c < 0x7f && !std::isalnum(static_cast<unsigned char>(c));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/dosattrib.h"
 #include "platform/search_pattern.h"
 
@@ -15,21 +16,6 @@ namespace {
 constexpr const char* kDefaultCountry = "MDY-:12";
 
 bool isSep(char c) { return c == '\\' || c == '/'; }
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upperCased(const std::string& s) {
-  std::string u(s);
-  for (char& c : u) c = upper(c);
-  return u;
-}
-
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
 
 bool hasDrive(const std::string& p) {
   return p.size() >= 2 && p[1] == ':' &&

@@ -9,21 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/host.h"
 
 namespace kv::platform {
 namespace {
 
 constexpr const char* kTag = ".~kv";
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
 
 // A temporary name of ours for `name`: "." name ".~kv" and the run's token.
 bool isTemporaryFor(const std::string& entry, const std::string& name) {

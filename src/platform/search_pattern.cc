@@ -1,10 +1,9 @@
 // Wildcard patterns of directory searches.
 #include "platform/search_pattern.h"
+#include "platform/ascii.h"
 
 namespace kv::platform {
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // '*' any run, '?' exactly one character, letters without regard to case.
 bool wildMatch(const char* p, const char* pe, const char* n, const char* ne) {
