@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "collect/archive_desc.h"
+#include "platform/clock.h"
 #include "platform/host_fs.h"
 
 namespace {
@@ -19,6 +20,8 @@ void check(bool ok) {
 }
 
 const std::vector<std::string> kWanted = {"FILE_ID.DIZ", "DESC.SDI"};
+// The time limit runs on the host's clock, as in a run.
+const kv::platform::SystemClock kClock{kv::platform::Environment{}};
 
 }  // namespace
 
@@ -26,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto file = kv::platform::memoryReadFile(std::string(reinterpret_cast<const char*>(data), size));
   kv::collect::ArchiveLimits limits;
   limits.time = std::chrono::milliseconds(2000);
-  const kv::collect::ArchiveMember m = kv::collect::readArchiveMember(*file, kWanted, limits);
+  const kv::collect::ArchiveMember m =
+      kv::collect::readArchiveMember(*file, kWanted, kClock, limits);
   check(m.data.size() <= limits.memberBytes);
   check(m.status == kv::collect::ArchiveMember::Status::kFound || m.data.empty() ||
         m.status == kv::collect::ArchiveMember::Status::kFailed);

@@ -19,8 +19,6 @@ using platform::equalIgnoringCase;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Pieces handed to the library per read: small, so that the time limit is
 // looked at often even while a decompressor works through a bomb.
 constexpr size_t kReadPiece = 16 * 1024;
@@ -62,17 +60,19 @@ const std::vector<FormatSupport>& builtInFilters() {
 
 // The library's callbacks read the file through the host layer.
 struct Source {
-  Source(platform::HostReadFile& f, Clock::time_point end) : file(f), deadline(end) {}
+  Source(platform::HostReadFile& f, const platform::Clock& c, int64_t endMs)
+      : file(f), clock(c), deadlineMs(endMs) {}
 
   platform::HostReadFile& file;
+  const platform::Clock& clock;
   uint64_t pos = 0;
-  Clock::time_point deadline;
+  int64_t deadlineMs;
   bool timedOut = false;
   bool readFailed = false;
   char buffer[kReadPiece];  // what the last read handed out; filled before use
 
   bool late() {
-    if (!timedOut && Clock::now() > deadline) timedOut = true;
+    if (!timedOut && clock.monotonicMs() > deadlineMs) timedOut = true;
     return timedOut;
   }
 };
@@ -224,8 +224,10 @@ std::string errorText(struct archive* a, const Source& s) {
 class MemberSearch {
  public:
   MemberSearch(platform::HostReadFile& file, const std::vector<std::string>& wanted,
-               const ArchiveLimits& limits)
-      : source_(file, Clock::now() + limits.time), wanted_(wanted), limits_(limits) {}
+               const platform::Clock& clock, const ArchiveLimits& limits)
+      : source_(file, clock, clock.monotonicMs() + limits.time.count()),
+        wanted_(wanted),
+        limits_(limits) {}
 
   ArchiveMember run();
 
@@ -410,7 +412,7 @@ void splitLongLines(std::vector<std::string>& lines) {
 
 ArchiveMember readArchiveMember(platform::HostReadFile& file,
                                 const std::vector<std::string>& wanted,
-                                const ArchiveLimits& limits) {
+                                const platform::Clock& clock, const ArchiveLimits& limits) {
   const uint64_t size = file.size();
   if (size <= kQuickLook) {
     // Small: read whole at once and handed to the library from memory.
@@ -434,9 +436,9 @@ ArchiveMember readArchiveMember(platform::HostReadFile& file,
       return none;
     }
     auto memory = platform::memoryReadFile(std::move(data));
-    return MemberSearch(*memory, wanted, limits).run();
+    return MemberSearch(*memory, wanted, clock, limits).run();
   }
-  return MemberSearch(file, wanted, limits).run();
+  return MemberSearch(file, wanted, clock, limits).run();
 }
 
 std::vector<std::string> cleanDescriptionText(std::string_view raw) {
@@ -524,7 +526,7 @@ int32_t describeFromArchives(RunContext& ctx, const DirectoryRegion& region) {
       member.status = ArchiveMember::Status::kFailed;
       member.reason = "cannot open, rc=" + std::to_string(rc);
     } else {
-      member = readArchiveMember(*file, wanted);
+      member = readArchiveMember(*file, wanted, ctx.host.clock());
     }
     if (member.status == ArchiveMember::Status::kFailed) {
       if (ctx.settings.verbose())

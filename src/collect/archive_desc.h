@@ -10,7 +10,8 @@
 // program). Of the chosen member at most ArchiveLimits::memberBytes are
 // decompressed; encrypted members are passed over; a member is only ever
 // text, never opened as an archive of its own; the walk over the members
-// gives up after a number of headers and a time limit.
+// gives up after a number of headers and a time limit (on the clock's
+// monotonic milliseconds).
 #pragma once
 
 #include <chrono>
@@ -23,6 +24,7 @@
 #include "collect/collect.h"
 #include "model/records.h"
 #include "model/run_context.h"
+#include "platform/clock.h"
 #include "platform/host_fs.h"
 
 namespace kv::collect {
@@ -56,7 +58,7 @@ struct ArchiveMember {
 // that member is the result.
 ArchiveMember readArchiveMember(platform::HostReadFile& file,
                                 const std::vector<std::string>& wanted,
-                                const ArchiveLimits& limits = {});
+                                const platform::Clock& clock, const ArchiveLimits& limits = {});
 
 // The text of a member made fit for a description, as lines: ANSI escape
 // sequences and every other byte below 20h removed (CR, LF and CR LF end

@@ -1,6 +1,7 @@
 // The host clock.
 #include "platform/clock.h"
 
+#include <chrono>
 #include <ctime>
 
 namespace kv::platform {
@@ -19,6 +20,11 @@ SystemClock::SystemClock(const Environment& env) {
 int64_t SystemClock::now() const {
   if (fixed_) return *fixed_;
   return static_cast<int64_t>(std::time(nullptr));
+}
+
+int64_t SystemClock::monotonicMs() const {
+  const auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
 }
 
 }  // namespace kv::platform

@@ -23,10 +23,24 @@ using Status = ArchiveMember::Status;
 const std::vector<std::string> kDefault = {"FILE_ID.DIZ", "DESC.SDI"};
 const std::string kDiz = "Great tool v1.0\r\nfor everyone\r\n";
 
+// Moves on a millisecond at every reading, so a time limit is reached
+// after as many readings, however fast the machine.
+class TickingClock : public platform::FixedClock {
+ public:
+  TickingClock() : FixedClock(0) {}
+  int64_t monotonicMs() const override { return ticks_++; }
+
+ private:
+  mutable int64_t ticks_ = 0;
+};
+
+// Reads with a clock that stands still (no time limit is ever reached)
+// unless another is given.
 ArchiveMember read(const std::string& bytes, const std::vector<std::string>& wanted = kDefault,
-                   const ArchiveLimits& limits = {}) {
+                   const ArchiveLimits& limits = {}, const platform::Clock* clock = nullptr) {
   auto file = platform::memoryReadFile(bytes);
-  return readArchiveMember(*file, wanted, limits);
+  const platform::FixedClock still(0);
+  return readArchiveMember(*file, wanted, clock ? *clock : still, limits);
 }
 
 std::string zip(const std::vector<ArchiveMemberSpec>& members) {
@@ -213,10 +227,12 @@ TEST(ArchiveMember, TheWalkGivesUpAtItsLimits) {
                                        {{"BIG", std::string(64u << 20, 0)}, {"FILE_ID.DIZ", kDiz}});
   ArchiveLimits noTime;
   noTime.time = std::chrono::milliseconds(0);
-  m = read(slow, kDefault, noTime);
+  TickingClock ticking;
+  m = read(slow, kDefault, noTime, &ticking);
   EXPECT_EQ(m.status, Status::kFailed);
   EXPECT_EQ(m.reason, "time limit reached");
-  EXPECT_EQ(read(slow).status, Status::kFound);
+  // The limit is on the clock given: while it stands still, none is reached.
+  EXPECT_EQ(read(slow, kDefault, noTime).status, Status::kFound);
 }
 
 // ---------------------------------------------------------------- clean-up

@@ -30,6 +30,7 @@ class SteppingClock : public platform::Clock {
     }
     return kStart + elapsed_;
   }
+  int64_t monotonicMs() const override { return 0; }
 
  private:
   int64_t elapsed_;
@@ -252,6 +253,7 @@ class LockWatchingClock : public platform::Clock {
     held.push_back(fs_.isLocked(path_));
     return kStart;
   }
+  int64_t monotonicMs() const override { return 0; }
   mutable std::vector<bool> held;
 
  private:
