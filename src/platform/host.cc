@@ -113,7 +113,7 @@ int HostFs::listDirInfo(const std::string& dir, const std::function<bool(const s
 }
 
 Host::Host(HostFs& fs, const Clock& clock, const Environment& env, Console& err)
-    : fs_(fs), clock_(clock), env_(env), err_(err) {
+    : fs_(fs), clock_(clock), env_(env), err_(err), folders_(fs) {
   if (auto c = env_.get("OS2_COUNTRY"); c && !c->empty()) {
     if (!parseCountry(*c, country_)) {
       err_.printf("OS2_COUNTRY=%s is not understood; using %s\n", c->c_str(), kDefaultCountry);
@@ -124,6 +124,7 @@ Host::Host(HostFs& fs, const Clock& clock, const Environment& env, Console& err)
   if (auto v = env_.get("OS2_CODEPAGE"); v && wholeNumber(*v, cp) && cp > 0) country_.codePage = cp;
   if (auto v = env_.get("OS2_HOST_NAMES"); v && equalIgnoringCase(*v, "bytes"))
     convertNames_ = false;
+  folders_.setNameForm(convertNames_, country_.codePage);
 }
 
 bool Host::mapDrive(char drive, std::string& dir) {
@@ -208,24 +209,15 @@ int Host::lookUp(const std::string& dir, const std::string& name, std::string& f
     found = name;
     return kRcOk;
   }
-  std::vector<std::string> names;
-  rc = fs_.listDir(dir.empty() ? "." : dir, names);
-  if (rc == kRcFileNotFound) rc = kRcPathNotFound;
-  if (rc != kRcOk) return rc;
   // The names as the programs see them, without regard to ASCII case; a
   // name with characters the code page lacks is found through its '?'.
-  const std::string* best = nullptr;
-  std::string form;
-  for (const std::string& n : names) {
-    const std::string* seen = &n;
-    if (convertNames_ && !isAscii(n)) {
-      programName(n, form);
-      seen = &form;
-    }
-    if (equalIgnoringCase(*seen, name) && (!best || n < *best)) best = &n;
-  }
-  if (best) {
-    found = *best;
+  // Among several, the first in byte order.
+  std::vector<std::string> names;
+  rc = folders_.find(dir.empty() ? "." : dir, upperCased(name), false, names);
+  if (rc == kRcFileNotFound) rc = kRcPathNotFound;
+  if (rc != kRcOk) return rc;
+  if (!names.empty()) {
+    found = names.front();
     return kRcOk;
   }
   found = spelled;
@@ -372,7 +364,7 @@ int Host::rename(const std::string& os2From, const std::string& os2To) {
   HostStat st;
   if (from != to && fs_.stat(to, st) == kRcOk && st.type == HostStat::Type::Directory)
     return kRcAccessDenied;
-  return fs_.rename(from, to);
+  return renameHost(from, to);
 }
 
 int Host::remove(const std::string& os2Path) {
@@ -381,7 +373,7 @@ int Host::remove(const std::string& os2Path) {
   if (rc) return rc;
   HostStat st;
   if (fs_.stat(path, st) == kRcOk && st.type == HostStat::Type::Directory) return kRcAccessDenied;
-  return fs_.remove(path);
+  return removeHost(path);
 }
 
 bool Host::exists(const std::string& os2Path) {
@@ -426,7 +418,38 @@ int Host::lockFile(const std::string& os2Path, std::unique_ptr<HostLock>& out) {
   std::string path;
   int rc = resolve(os2Path, path, true);
   if (rc) return rc;
-  return fs_.lockFile(path, out);
+  rc = fs_.lockFile(path, out);
+  if (rc == kRcOk) folders_.added(path);
+  return rc;
+}
+
+int Host::createNew(const std::string& path, const HostStat* like, int& ownerRc,
+                    std::unique_ptr<HostWriteFile>& out) {
+  const int rc = fs_.createNew(path, like, ownerRc, out);
+  // A name found taken is there too.
+  if (rc == kRcOk || rc == kRcFileExists) folders_.added(path);
+  return rc;
+}
+
+int Host::link(const std::string& from, const std::string& to) {
+  const int rc = fs_.link(from, to);
+  if (rc == kRcOk || rc == kRcFileExists) folders_.added(to);
+  return rc;
+}
+
+int Host::renameHost(const std::string& from, const std::string& to) {
+  const int rc = fs_.rename(from, to);
+  if (rc == kRcOk && from != to) {
+    folders_.removed(from);
+    folders_.added(to);
+  }
+  return rc;
+}
+
+int Host::removeHost(const std::string& path) {
+  const int rc = fs_.remove(path);
+  if (rc == kRcOk) folders_.removed(path);
+  return rc;
 }
 
 void Host::beep(int /*hz*/, int /*ms*/) {

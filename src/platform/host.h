@@ -19,6 +19,7 @@
 #include "platform/country.h"
 #include "platform/environment.h"
 #include "platform/file_info.h"
+#include "platform/folder_names.h"
 #include "platform/host_fs.h"
 #include "platform/local_time.h"
 #include "platform/out_file.h"
@@ -125,18 +126,25 @@ class Host {
   NameForm programName(const std::string& hostName, std::string& out) const;
   // The host entry of directory `dir` for the code-page name `name`: the
   // UTF-8 spelling, then the bytes as they are, then a case-blind search of
-  // the directory's names in their code-page form. Gives kRcFileNotFound
-  // when none exists (then `found` is the spelling to create).
+  // the directory's names in their code-page form (listed once a run, see
+  // folder_names.h). Gives kRcFileNotFound when none exists (then `found`
+  // is the spelling to create).
   int lookUp(const std::string& dir, const std::string& name, std::string& found);
+
+  // The file-system calls that add or take away names, each telling the
+  // folder names of what it did.
+  int createNew(const std::string& path, const HostStat* like, int& ownerRc,
+                std::unique_ptr<HostWriteFile>& out);
+  int link(const std::string& from, const std::string& to);
+  int renameHost(const std::string& from, const std::string& to);
+  int removeHost(const std::string& path);
 
   friend class Replacement;
   // A temporary name for `name` in its directory, unique to this run.
   std::string temporaryName(const std::string& name);
   // True when `dir` holds temporary files of earlier runs for `name` (the
-  // first one's name in `first`); with `remove`, removes them. `listing`:
-  // the directory's names when already at hand.
-  bool leftovers(const std::string& dir, const std::string& name, bool remove, std::string* first,
-                 const std::vector<std::string>* listing = nullptr);
+  // first one's name in `first`); with `remove`, removes them.
+  bool leftovers(const std::string& dir, const std::string& name, bool remove, std::string* first);
 
   HostFs& fs_;
   const Clock& clock_;
@@ -146,6 +154,7 @@ class Host {
   SystemInfo system_;
   std::vector<char> reportedDrives_;
   LocalTimePacker localTimes_;
+  FolderNames folders_;
   bool convertNames_ = true;
   // Replacements of this run.
   std::string runToken_;

@@ -15,13 +15,14 @@
 namespace kv::platform {
 namespace {
 
-constexpr const char* kTag = ".~kv";
-
-// A temporary name of ours for `name`: "." name ".~kv" and the run's token.
+// A temporary name of ours for `name`: "." name kTemporaryTag and the
+// run's token.
 bool isTemporaryFor(const std::string& entry, const std::string& name) {
   const size_t tag = 1 + name.size();
-  return entry.size() > tag + 4 && entry[0] == '.' &&
-         equalIgnoringCase(entry.substr(1, name.size()), name) && entry.compare(tag, 4, kTag) == 0;
+  const size_t tagSize = sizeof kTemporaryTag - 1;
+  return entry.size() > tag + tagSize && entry[0] == '.' &&
+         equalIgnoringCase(std::string_view(entry).substr(1, name.size()), name) &&
+         entry.compare(tag, tagSize, kTemporaryTag) == 0;
 }
 
 void splitHostPath(const std::string& path, std::string& dir, std::string& name) {
@@ -91,22 +92,19 @@ FileState FileState::of(const HostStat& st) {
 
 std::string Host::temporaryName(const std::string& name) {
   if (runToken_.empty()) runToken_ = std::to_string(static_cast<long>(::getpid()));
-  return "." + name + kTag + runToken_ + "." + std::to_string(++temporaries_);
+  return "." + name + kTemporaryTag + runToken_ + "." + std::to_string(++temporaries_);
 }
 
 bool Host::leftovers(const std::string& dir, const std::string& name, bool remove,
-                     std::string* first, const std::vector<std::string>* listing) {
-  std::vector<std::string> own;
-  if (!listing) {
-    if (fs_.listDir(dir, own) != kRcOk) return false;
-    listing = &own;
-  }
+                     std::string* first) {
+  std::vector<std::string> names;
+  if (folders_.temporaries(dir, names) != kRcOk) return false;
   bool any = false;
-  for (const std::string& n : *listing) {
+  for (const std::string& n : names) {
     if (!isTemporaryFor(n, name)) continue;
     if (!any && first) *first = n;
     any = true;
-    if (remove) fs_.remove(sibling(dir, n));
+    if (remove) removeHost(sibling(dir, n));
   }
   return any;
 }
@@ -129,7 +127,7 @@ int Host::beginReplace(const std::string& os2Path, const ReplaceOptions& opt,
   r->owner_ = opt.owner.empty() ? r->target_ : opt.owner;
 
   std::vector<std::string> names;
-  rc = fs_.listDir(r->dir_, names);
+  rc = folders_.find(r->dir_, folders_.key(name), false, names);
   if (rc) return refuse(rc == kRcFileNotFound ? kRcPathNotFound : rc);
   int spellings = 0;
   for (const std::string& n : names)
@@ -166,7 +164,7 @@ int Host::beginReplace(const std::string& os2Path, const ReplaceOptions& opt,
                   opt.backup.c_str());
       return refuse(kRcNotReplaced);
     }
-    if (leftovers(r->dir_, name, false, &stray, &names)) {
+    if (leftovers(r->dir_, name, false, &stray)) {
       err_.printf("\tNot rewritten: %s is missing, but %s of an earlier run is there\n",
                   os2Path.c_str(), os2Sibling(os2Path, stray).c_str());
       return refuse(kRcNotReplaced);
@@ -204,11 +202,11 @@ int Host::beginReplace(const std::string& os2Path, const ReplaceOptions& opt,
   }
 
   // What earlier runs left behind goes now; the file itself is untouched.
-  leftovers(r->dir_, name, true, nullptr, &names);
+  leftovers(r->dir_, name, true, nullptr);
   if (!r->backup_.empty()) {
     std::string backupDir, bname;
     splitHostPath(r->backup_, backupDir, bname);
-    leftovers(backupDir, bname, true, nullptr, backupDir == r->dir_ ? &names : nullptr);
+    leftovers(backupDir, bname, true, nullptr);
   }
 
   const HostStat* like = exists && current.type == HostStat::Type::Regular ? &current : nullptr;
@@ -216,7 +214,7 @@ int Host::beginReplace(const std::string& os2Path, const ReplaceOptions& opt,
   int ownerRc = kRcOk;
   for (int attempt = 0;; ++attempt) {
     r->temp_ = sibling(r->dir_, temporaryName(name));
-    rc = fs_.createNew(r->temp_, like, ownerRc, file);
+    rc = createNew(r->temp_, like, ownerRc, file);
     // A name taken (planted, or left by a run that had our process number)
     // is passed over.
     if (rc != kRcFileExists || attempt == 8) break;
@@ -248,7 +246,7 @@ void Replacement::discard() {
   done_ = true;
   if (file_) file_->close();
   file_.reset();
-  if (!temp_.empty()) host_.fs_.remove(temp_);
+  if (!temp_.empty()) host_.removeHost(temp_);
   temp_.clear();
 }
 
@@ -294,7 +292,7 @@ int Replacement::commit() {
       return fail(kRcNotReplaced);
     }
   }
-  rc = host_.fs_.rename(temp_, target_);
+  rc = host_.renameHost(temp_, target_);
   if (rc) return fail(rc);
   temp_.clear();
   done_ = true;
@@ -366,14 +364,14 @@ int Replacement::makeBackup() {
       old.inode == current.inode && old.type == current.type)
     return kRcOk;
   const std::string temp = sibling(dir, host_.temporaryName(name));
-  rc = fs.link(target_, temp);
+  rc = host_.link(target_, temp);
   if ((rc == kRcAccessDenied || rc == kRcEasNotSupported) &&
       current.type == HostStat::Type::Regular)
     rc = copyTo(target_, temp, current);
   if (rc) return rc;
-  rc = fs.rename(temp, backup_);
+  rc = host_.renameHost(temp, backup_);
   if (rc) {
-    fs.remove(temp);
+    host_.removeHost(temp);
     return rc;
   }
   if (dir != dir_) fs.syncDir(dir);
@@ -388,13 +386,13 @@ int Replacement::copyTo(const std::string& from, const std::string& to, const Ho
   if (rc) return rc;
   std::unique_ptr<HostWriteFile> file;
   int ownerRc = kRcOk;
-  rc = fs.createNew(to, &like, ownerRc, file);
+  rc = host_.createNew(to, &like, ownerRc, file);
   if (rc) return rc;
   rc = file->write(data.data(), data.size());
   if (!rc) rc = file->sync();
   const int closeRc = file->close();
   if (!rc) rc = closeRc;
-  if (rc) fs.remove(to);
+  if (rc) host_.removeHost(to);
   return rc;
 }
 

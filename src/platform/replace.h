@@ -59,6 +59,10 @@ namespace kv::platform {
 
 class Host;
 
+// What the name of every temporary file of a replacement holds: "." name
+// kTemporaryTag and the run's token.
+inline constexpr char kTemporaryTag[] = ".~kv";
+
 // Returned when a file is refused for one of the reasons above; the reason
 // is already on standard error.
 inline constexpr int kRcNotReplaced = 253;

@@ -309,20 +309,24 @@ TEST_P(HostContract, SearchReportsFileInformation) {
   EXPECT_EQ(files[0].info.writeDate, (44 << 9) | (1 << 5) | 1);
 }
 
+// A run lists a folder's names once, so the tree is laid out before it
+// starts; what the run itself makes is found from then on.
 TEST_P(HostContract, CreateKeepsTheSpellingOfAnExistingFile) {
   tree->file("A/files.bbs", "old");
+  tree->dir("A/SUB");
   std::unique_ptr<Replacement> r;
   ASSERT_EQ(host.beginReplace("D:\\A\\FILES.BBS", {}, r), 0);
   r->out().write("one\ntwo\n");
   ASSERT_EQ(r->commit(), 0);
-  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"files.bbs"}));
+  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"SUB", "files.bbs"}));
   EXPECT_EQ(tree->content("A/files.bbs"), "one\r\ntwo\r\n");
 
   ASSERT_EQ(host.beginReplace("D:\\A\\New.Lst", {}, r), 0);
   ASSERT_EQ(r->commit(), 0);
-  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"New.Lst", "files.bbs"}));
+  ASSERT_EQ(host.beginReplace("D:\\A\\NEW.LST", {}, r), 0);
+  ASSERT_EQ(r->commit(), 0);
+  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"New.Lst", "SUB", "files.bbs"}));
   EXPECT_EQ(host.beginReplace("D:\\NODIR\\X.LST", {}, r), kRcPathNotFound);
-  tree->dir("A/SUB");
   EXPECT_EQ(host.beginReplace("D:\\A\\sub", {}, r), kRcAccessDenied);
 }
 
@@ -426,10 +430,13 @@ TEST_P(HostContract, ExclusiveLockIsNotShared) {
 // The run lock's file: created when missing, kept as it is when present,
 // one holder at a time, never reached through a link.
 TEST_P(HostContract, LockFileIsCreatedKeptAndNotShared) {
-  tree->dir("A");
+  tree->file("A/other.lck", "held before");
+  tree->link("A/LINK.LCK", "target.txt");
+  tree->dir("A/DIR.LCK");
   std::unique_ptr<HostLock> first, second;
   ASSERT_EQ(host.lockFile("D:\\A\\RUN.LCK", first), 0);
-  EXPECT_EQ(tree->names("A"), std::vector<std::string>{"RUN.LCK"});
+  EXPECT_EQ(tree->names("A"),
+            (std::vector<std::string>{"DIR.LCK", "LINK.LCK", "RUN.LCK", "other.lck"}));
   EXPECT_EQ(tree->content("A/RUN.LCK"), "");
   EXPECT_EQ(host.lockFile("d:\\a\\run.lck", second), kRcSharingViolation);
   EXPECT_EQ(host.lockExclusive("D:\\A\\RUN.LCK", second), kRcSharingViolation);
@@ -438,20 +445,19 @@ TEST_P(HostContract, LockFileIsCreatedKeptAndNotShared) {
   second.reset();
 
   // An existing file keeps its bytes and its spelling.
-  tree->file("A/other.lck", "held before");
   ASSERT_EQ(host.lockFile("D:\\A\\OTHER.LCK", first), 0);
   EXPECT_EQ(tree->content("A/other.lck"), "held before");
-  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"RUN.LCK", "other.lck"}));
+  EXPECT_EQ(tree->names("A"),
+            (std::vector<std::string>{"DIR.LCK", "LINK.LCK", "RUN.LCK", "other.lck"}));
   first.reset();
 
   // A link at the name is not followed: its target is neither created nor
   // locked.
-  tree->link("A/LINK.LCK", "target.txt");
   EXPECT_NE(host.lockFile("D:\\A\\LINK.LCK", first), 0);
   EXPECT_EQ(first, nullptr);
-  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"LINK.LCK", "RUN.LCK", "other.lck"}));
+  EXPECT_EQ(tree->names("A"),
+            (std::vector<std::string>{"DIR.LCK", "LINK.LCK", "RUN.LCK", "other.lck"}));
 
-  tree->dir("A/DIR.LCK");
   EXPECT_EQ(host.lockFile("D:\\A\\DIR.LCK", first), kRcAccessDenied);
   EXPECT_EQ(host.lockFile("D:\\NODIR\\RUN.LCK", first), kRcPathNotFound);
 }
@@ -498,6 +504,7 @@ TEST_P(HostContract, NewFilesAreExclusiveAndNeverMadeThroughLinks) {
 TEST_P(HostContract, ReplacementKeepsSpellingModeAndBackup) {
   tree->file("A/files.bbs", "old\r\n");
   tree->chmod("A/files.bbs", 0640);
+  tree->dir("A/SUB");
   ReplaceOptions opt;
   opt.backup = "D:\\A\\FILES.BAK";
   std::unique_ptr<Replacement> r;
@@ -507,7 +514,7 @@ TEST_P(HostContract, ReplacementKeepsSpellingModeAndBackup) {
   EXPECT_EQ(tree->content("A/files.bbs"), "old\r\n");
   EXPECT_EQ(found("D:\\A\\*.*"), (std::vector<std::string>{"files.bbs"}));
   ASSERT_EQ(r->commit(), 0);
-  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"FILES.BAK", "files.bbs"}));
+  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"FILES.BAK", "SUB", "files.bbs"}));
   EXPECT_EQ(tree->content("A/files.bbs"), "new\r\n");
   EXPECT_EQ(tree->content("A/FILES.BAK"), "old\r\n");
   HostStat st;
@@ -519,13 +526,12 @@ TEST_P(HostContract, ReplacementKeepsSpellingModeAndBackup) {
   ASSERT_EQ(host.beginReplace("D:\\A\\FILES.BBS", opt, r), 0);
   r->out().write("never\n");
   r.reset();
-  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"FILES.BAK", "files.bbs"}));
+  EXPECT_EQ(tree->names("A"), (std::vector<std::string>{"FILES.BAK", "SUB", "files.bbs"}));
   EXPECT_EQ(tree->content("A/files.bbs"), "new\r\n");
   EXPECT_EQ(host.unwrittenOutputs(), 1);
 
   // A directory on the way or at the name is refused before anything moves.
   EXPECT_EQ(host.beginReplace("D:\\NODIR\\X.LST", {}, r), kRcPathNotFound);
-  tree->dir("A/SUB");
   EXPECT_EQ(host.beginReplace("D:\\A\\sub", {}, r), kRcAccessDenied);
   EXPECT_EQ(host.unwrittenOutputs(), 3);
   EXPECT_EQ(err.text, "");

@@ -115,6 +115,11 @@ FakeFs::FakeFs() {
   nodes_["/"] = root;
 }
 
+long FakeFs::calls(Op op) const {
+  auto it = calls_.find(op);
+  return it == calls_.end() ? 0 : it->second;
+}
+
 int FakeFs::step() {
   ++steps_;
   if (stopStep_ > 0 && steps_ >= stopStep_) return kRcGeneralFailure;
@@ -368,6 +373,7 @@ void FakeFs::fillStat(const Node& n, HostStat& st) const {
 }
 
 int FakeFs::stat(const std::string& path, HostStat& st) {
+  count(Op::Stat);
   if (int rc = injected(Op::Stat, path)) return rc;
   std::string key;
   if (int rc = lookup(path, key)) return rc;
@@ -376,6 +382,7 @@ int FakeFs::stat(const std::string& path, HostStat& st) {
 }
 
 int FakeFs::isSymbolicLink(const std::string& path, bool& link) {
+  count(Op::Stat);
   if (int rc = injected(Op::Stat, path)) return rc;
   std::string key;
   if (int rc = lookup(path, key, false)) return rc;
@@ -384,6 +391,7 @@ int FakeFs::isSymbolicLink(const std::string& path, bool& link) {
 }
 
 int FakeFs::lstat(const std::string& path, HostStat& st) {
+  count(Op::Stat);
   if (int rc = injected(Op::Stat, path)) return rc;
   std::string key;
   if (int rc = lookup(path, key, false)) return rc;
@@ -393,6 +401,7 @@ int FakeFs::lstat(const std::string& path, HostStat& st) {
 
 int FakeFs::createNew(const std::string& path, const HostStat* like, int& ownerRc,
                       std::unique_ptr<platform::HostWriteFile>& out) {
+  count(Op::CreateNew);
   ownerRc = kRcOk;
   if (int rc = step()) return rc;
   if (int rc = injected(Op::CreateNew, path)) return rc;
@@ -423,6 +432,7 @@ int FakeFs::createNew(const std::string& path, const HostStat* like, int& ownerR
 }
 
 int FakeFs::link(const std::string& from, const std::string& to) {
+  count(Op::Link);
   if (int rc = step()) return rc;
   if (int rc = injected(Op::Link, to)) return rc;
   if (noHardLinks_) return kRcAccessDenied;
@@ -440,6 +450,7 @@ int FakeFs::link(const std::string& from, const std::string& to) {
 }
 
 int FakeFs::syncDir(const std::string& dir) {
+  count(Op::SyncDir);
   if (int rc = step()) return rc;
   if (int rc = injected(Op::SyncDir, dir)) return rc;
   std::string key;
@@ -448,6 +459,7 @@ int FakeFs::syncDir(const std::string& dir) {
 }
 
 int FakeFs::listDir(const std::string& dir, std::vector<std::string>& names) {
+  count(Op::ListDir);
   names.clear();
   if (int rc = injected(Op::ListDir, dir)) return rc;
   std::string key;
@@ -458,6 +470,7 @@ int FakeFs::listDir(const std::string& dir, std::vector<std::string>& names) {
 }
 
 int FakeFs::readAll(const std::string& path, std::string& data) {
+  count(Op::Read);
   data.clear();
   if (int rc = injected(Op::Read, path)) return rc;
   std::string key;
@@ -498,6 +511,7 @@ int FakeFs::openWrite(const std::string& path, std::unique_ptr<platform::HostWri
 }
 
 int FakeFs::rename(const std::string& from, const std::string& to) {
+  count(Op::Rename);
   if (int rc = step()) return rc;
   if (int rc = injected(Op::Rename, from)) return rc;
   std::string src, dst;
@@ -524,6 +538,7 @@ int FakeFs::rename(const std::string& from, const std::string& to) {
 }
 
 int FakeFs::remove(const std::string& path) {
+  count(Op::Remove);
   if (int rc = step()) return rc;
   if (int rc = injected(Op::Remove, path)) return rc;
   std::string key;
@@ -534,6 +549,7 @@ int FakeFs::remove(const std::string& path) {
 }
 
 int FakeFs::getXattr(const std::string& path, const std::string& name, std::string& value) {
+  count(Op::GetXattr);
   if (int rc = injected(Op::GetXattr, path)) return rc;
   std::string key;
   if (int rc = lookup(path, key)) return rc;
@@ -546,6 +562,7 @@ int FakeFs::getXattr(const std::string& path, const std::string& name, std::stri
 }
 
 int FakeFs::setXattr(const std::string& path, const std::string& name, const std::string& value) {
+  count(Op::SetXattr);
   if (int rc = step()) return rc;
   if (int rc = injected(Op::SetXattr, path)) return rc;
   std::string key;
@@ -558,6 +575,7 @@ int FakeFs::setXattr(const std::string& path, const std::string& name, const std
 }
 
 int FakeFs::lockExclusive(const std::string& path, std::unique_ptr<platform::HostLock>& out) {
+  count(Op::Lock);
   if (int rc = injected(Op::Lock, path)) return rc;
   std::string key;
   if (int rc = lookup(path, key)) return rc;
@@ -568,6 +586,7 @@ int FakeFs::lockExclusive(const std::string& path, std::unique_ptr<platform::Hos
 }
 
 int FakeFs::lockFile(const std::string& path, std::unique_ptr<platform::HostLock>& out) {
+  count(Op::Lock);
   if (int rc = injected(Op::Lock, path)) return rc;
   std::string key;
   if (int rc = lookup(path, key, false, true)) return rc;

@@ -135,6 +135,12 @@ class FakeFs : public platform::HostFs {
   // Paths currently locked through lockExclusive or lockFile.
   bool isLocked(const std::string& path) const { return locked_.count(normalize(path)) > 0; }
 
+  // --- calls: how often each HostFs operation was asked for, failed or
+  // not (stat, lstat and isSymbolicLink count as Stat; lockExclusive and
+  // lockFile as Lock) ---
+  long calls(Op op) const;
+  void resetCalls() { calls_.clear(); }
+
   // --- HostFs ---
   int stat(const std::string& path, platform::HostStat& st) override;
   // Fails where stat is made to fail.
@@ -177,6 +183,7 @@ class FakeFs : public platform::HostFs {
   std::optional<WriteFailure> writeFailureFor(const std::string& key) const;
   // Counts a step; its failure (an injected one, or the stop) or 0.
   int step();
+  void count(Op op) { ++calls_[op]; }
   uint64_t newInode() { return ++inodes_; }
   void fillStat(const Node& n, platform::HostStat& st) const;
   // Where a path leads, following links (the last one only when
@@ -202,6 +209,7 @@ class FakeFs : public platform::HostFs {
   long steps_ = 0, failStep_ = 0, stopStep_ = 0;
   int failStepRc_ = 0;
   std::set<std::string> closedWhole_;
+  std::map<Op, long> calls_;
 };
 
 }  // namespace kv::test
