@@ -123,10 +123,6 @@ std::string firstWord(const char* pattern) {
   return end ? std::string(pattern, end) : std::string(pattern);
 }
 
-bool hasWildcard(const std::string& pattern) {
-  return pattern.find_first_of("*?") != std::string::npos;
-}
-
 // Bytes after ASCII upper-casing, compared as unsigned numbers; the end of a
 // name counts as 0. For the upper-cased names of the collection this is the
 // byte order that sorts the reader's search array.
@@ -154,11 +150,12 @@ int compare83(const char* name, const char* pattern, int cells, bool wildcards) 
 int compareWithPattern(const char* name, const char* pattern) {
   const std::string word = firstWord(pattern);
   if (fits83(name) && fits83(word.c_str()))
-    return compare83(name, word.c_str(), fileNameMatch(name, word.c_str()), hasWildcard(word));
-  if (hasWildcard(word) && platform::matchSearchPattern(word, name)) return 0;
+    return compare83(name, word.c_str(), fileNameMatch(name, word.c_str()),
+                     platform::hasWildcard(word));
+  if (platform::hasWildcard(word) && platform::matchSearchPattern(word, name)) return 0;
   const int d = compareUpper(name, word.c_str());
   // A wildcard pattern that does not match is never equal to the name.
-  return d == 0 && hasWildcard(word) ? 1 : d;
+  return d == 0 && platform::hasWildcard(word) ? 1 : d;
 }
 
 bool excludedBy(const char* name, const char* pattern) {

@@ -307,21 +307,27 @@ int Host::findFiles(const std::string& os2Pattern, std::vector<FoundFile>& found
   if (rc == kRcOk && dst.type != HostStat::Type::Directory) rc = kRcPathNotFound;
   if (rc == kRcFileNotFound) rc = kRcPathNotFound;
   if (rc) return rc;
-  // One listing with every wanted entry's information, not a stat and an
-  // attribute read by full path per file.
   std::vector<DirEntryInfo> entries;
-  rc = fs_.listDirInfo(
-      dir,
-      [this, &pattern](const std::string& name) {
-        if (name.empty() || name[0] == '.') return false;
-        if (!convertNames_ || isAscii(name)) return matchSearchPattern(pattern, name);
-        // The pattern in the code page, or as the host spells names (a
-        // pattern from a Linux command line is UTF-8).
-        std::string form;
-        programName(name, form);
-        return matchSearchPattern(pattern, form) || matchSearchPattern(pattern, name);
-      },
-      kDosAttribName, entries);
+  if (!pattern.empty() && !hasWildcard(pattern)) {
+    // One file, in any case: its spellings come from the folder's names, so
+    // a command line of many names searches the folder once, not once each.
+    rc = entriesNamed(dir, pattern, entries);
+  } else {
+    // One listing with every wanted entry's information, not a stat and an
+    // attribute read by full path per file.
+    rc = fs_.listDirInfo(
+        dir,
+        [this, &pattern](const std::string& name) {
+          if (name.empty() || name[0] == '.') return false;
+          if (!convertNames_ || isAscii(name)) return matchSearchPattern(pattern, name);
+          // The pattern in the code page, or as the host spells names (a
+          // pattern from a Linux command line is UTF-8).
+          std::string form;
+          programName(name, form);
+          return matchSearchPattern(pattern, form) || matchSearchPattern(pattern, name);
+        },
+        kDosAttribName, entries);
+  }
   if (rc == kRcFileNotFound) rc = kRcPathNotFound;
   if (rc) return rc;
 
@@ -352,6 +358,28 @@ int Host::findFiles(const std::string& os2Pattern, std::vector<FoundFile>& found
   sorted.reserve(found.size());
   for (size_t k : order) sorted.push_back(std::move(found[k]));
   found = std::move(sorted);
+  return kRcOk;
+}
+
+int Host::entriesNamed(const std::string& dir, const std::string& name,
+                       std::vector<DirEntryInfo>& out) {
+  out.clear();
+  // The name as the programs spell it, or as the host does (a name from a
+  // Linux command line is UTF-8): the names a search pattern without
+  // wildcards matches.
+  std::vector<std::string> names;
+  const int rc = folders_.find(dir, upperCased(name), convertNames_, names);
+  if (rc) return rc;
+  for (std::string& n : names) {
+    if (n[0] == '.') continue;
+    DirEntryInfo e;
+    const std::string path = join(dir, n);
+    if (fs_.stat(path, e.st) != kRcOk) continue;
+    if (e.st.type == HostStat::Type::Regular)
+      e.hasAttribute = fs_.getXattr(path, kDosAttribName, e.attribute) == kRcOk;
+    e.name = std::move(n);
+    out.push_back(std::move(e));
+  }
   return kRcOk;
 }
 

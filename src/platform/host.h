@@ -131,6 +131,10 @@ class Host {
   // is the spelling to create).
   int lookUp(const std::string& dir, const std::string& name, std::string& found);
 
+  // The entries of `dir` (host form) that a search pattern without
+  // wildcards matches, with their information (as HostFs::listDirInfo).
+  int entriesNamed(const std::string& dir, const std::string& name, std::vector<DirEntryInfo>& out);
+
   // The file-system calls that add or take away names, each telling the
   // folder names of what it did.
   int createNew(const std::string& path, const HostStat* like, int& ownerRc,

@@ -29,6 +29,10 @@ bool wildMatch(const char* p, const char* pe, const char* n, const char* ne) {
 
 }  // namespace
 
+bool hasWildcard(const std::string& pattern) {
+  return pattern.find_first_of("*?") != std::string::npos;
+}
+
 bool matchSearchPattern(const std::string& pattern, const std::string& name) {
   const char* p = pattern.data();
   const char* n = name.data();

@@ -9,4 +9,8 @@ namespace kv::platform {
 // character, a final ".*" also matches names without a dot.
 bool matchSearchPattern(const std::string& pattern, const std::string& name);
 
+// True when the pattern holds '*' or '?': without either it matches one
+// name, in any case.
+bool hasWildcard(const std::string& pattern);
+
 }  // namespace kv::platform

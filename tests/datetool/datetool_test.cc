@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -279,6 +280,46 @@ TEST_F(QuendrilTest, ShellExpandedArgumentsAreEachSearched) {
       kLineASet +
           "-q             C: 3/15/94 10:04:06a  A: 3/15/94 10:04:06a  W: 3/15/94 10:04:06a\n" +
           kLineBSet + kLineLongSet);
+}
+
+// `quendril *.ARC` expanded by the shell: every name is its own search, as
+// the quoted pattern's one search shows them, and the folder is listed
+// once, not once per name (display and set mode alike).
+TEST_F(QuendrilTest, ManyNamesFromTheShellSearchTheirFolderOnce) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 150; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d.ARC", i);
+    names.push_back(name);
+    fs_.addFile(std::string("/files/") + name, "x", k19940315_100406, k20030704_123456);
+  }
+  ASSERT_EQ(run({"*.ARC"}), 0);
+  const std::string quoted = out_.text;
+  for (const char* mode : {"", "/s"}) {
+    std::vector<const char*> argv{"quendril"};
+    for (const std::string& n : names) argv.push_back(n.c_str());
+    if (*mode) argv.push_back(mode);
+    out_.text.clear();
+    fs_.resetCalls();
+    EXPECT_EQ(runQuendril(host_, out_, err_, static_cast<int>(argv.size()), argv.data()), 0);
+    EXPECT_LE(fs_.calls(test::FakeFs::Op::ListDir), 1) << mode;
+    if (!*mode) {
+      EXPECT_EQ(out_.text, quoted);
+    }
+  }
+  EXPECT_EQ(err_.text, "");
+}
+
+// A name without wildcards finds the file in any case, and every spelling
+// of it, as a search does.
+TEST_F(QuendrilTest, ANameFindsEverySpellingOfIt) {
+  fs_.addFile("/files/a.zip", "a", k19940315_100406, k20030704_123456);
+  EXPECT_EQ(run({"a.ZIP"}), 0);
+  EXPECT_EQ(out_.text, kLineA + "a.zip" + kLineA.substr(5));
+  EXPECT_EQ(run({"D:\\VeryLongFileName.Zip"}), 0);
+  EXPECT_EQ(out_.text, kLineLong);
+  EXPECT_EQ(run({".HIDDEN.ZIP"}), 2);
+  EXPECT_EQ(run({"DIR.ZIP"}), 2);
 }
 
 TEST_F(QuendrilTest, LockedFileKeepsItsDates) {
