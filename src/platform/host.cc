@@ -105,11 +105,34 @@ int HostFs::listDirInfo(const std::string& dir, const std::function<bool(const s
     std::string path = join(dir, name);
     if (stat(path, e.st) != kRcOk) continue;
     if (e.st.type == HostStat::Type::Regular)
-      e.hasAttribute = getXattr(path, attribute, e.attribute) == kRcOk;
+      e.hasAttribute = fileAttribute(path, e.st, attribute, e.attribute) == kRcOk;
     e.name = std::move(name);
     out.push_back(std::move(e));
   }
   return kRcOk;
+}
+
+int HostFs::fileAttribute(const std::string& path, const HostStat& st, const std::string& name,
+                          std::string& value) {
+  if (attributesMissingOn(st.device)) return kRcEasNotSupported;
+  const int rc = getXattr(path, name, value);
+  if (rc == kRcEasNotSupported) noteAttributesMissing(st.device);
+  return rc;
+}
+
+bool HostFs::attributesMissingOn(uint64_t device) const {
+  if (!anyWithoutAttributes_.load(std::memory_order_acquire)) return false;
+  std::lock_guard<std::mutex> hold(devicesMutex_);
+  return std::find(devicesWithoutAttributes_.begin(), devicesWithoutAttributes_.end(), device) !=
+         devicesWithoutAttributes_.end();
+}
+
+void HostFs::noteAttributesMissing(uint64_t device) {
+  std::lock_guard<std::mutex> hold(devicesMutex_);
+  if (std::find(devicesWithoutAttributes_.begin(), devicesWithoutAttributes_.end(), device) ==
+      devicesWithoutAttributes_.end())
+    devicesWithoutAttributes_.push_back(device);
+  anyWithoutAttributes_.store(true, std::memory_order_release);
 }
 
 Host::Host(HostFs& fs, const Clock& clock, const Environment& env, Console& err)
@@ -263,7 +286,7 @@ int Host::openReadIn(const std::string& hostDir, const std::string& name,
 
 FileInfo Host::infoFor(const std::string& hostPath, const HostStat& st) {
   std::string blob;
-  bool hasBlob = fs_.getXattr(hostPath, kDosAttribName, blob) == kRcOk;
+  bool hasBlob = fs_.fileAttribute(hostPath, st, kDosAttribName, blob) == kRcOk;
   return infoFrom(st, hasBlob ? &blob : nullptr);
 }
 
@@ -376,7 +399,7 @@ int Host::entriesNamed(const std::string& dir, const std::string& name,
     const std::string path = join(dir, n);
     if (fs_.stat(path, e.st) != kRcOk) continue;
     if (e.st.type == HostStat::Type::Regular)
-      e.hasAttribute = fs_.getXattr(path, kDosAttribName, e.attribute) == kRcOk;
+      e.hasAttribute = fs_.fileAttribute(path, e.st, kDosAttribName, e.attribute) == kRcOk;
     e.name = std::move(n);
     out.push_back(std::move(e));
   }

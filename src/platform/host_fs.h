@@ -7,9 +7,11 @@
 // (tests/support/fake_fs.h), which implements the same contract in memory.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,6 +119,13 @@ class HostFs {
   virtual int getXattr(const std::string& path, const std::string& name, std::string& value) = 0;
   virtual int setXattr(const std::string& path, const std::string& name,
                        const std::string& value) = 0;
+  // The extended attribute `name` of the file at `path`, whose information
+  // (as stat gives it) is `st`: getXattr, except that a file system that
+  // has answered that it keeps no extended attributes is not asked again
+  // for any file on it (st.device), and kRcEasNotSupported comes at once.
+  // A tree on such a file system costs one failing call, not one per file.
+  virtual int fileAttribute(const std::string& path, const HostStat& st, const std::string& name,
+                            std::string& value);
   // Opens an existing file read/write and takes an exclusive lock that
   // others cannot share (kRcSharingViolation when someone holds one).
   virtual int lockExclusive(const std::string& path, std::unique_ptr<HostLock>& out) = 0;
@@ -127,6 +136,16 @@ class HostFs {
   // kRcSharingViolation while another holder has the lock; the lock ends
   // when `out` is destroyed or the process ends.
   virtual int lockFile(const std::string& path, std::unique_ptr<HostLock>& out) = 0;
+
+  // Which file systems (st.device) keep no extended attributes, as found so
+  // far; safe from several threads at once.
+  bool attributesMissingOn(uint64_t device) const;
+  void noteAttributesMissing(uint64_t device);
+
+ private:
+  std::atomic<bool> anyWithoutAttributes_{false};
+  mutable std::mutex devicesMutex_;
+  std::vector<uint64_t> devicesWithoutAttributes_;
 };
 
 }  // namespace kv::platform

@@ -11,6 +11,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -101,14 +102,51 @@ int lockRc(int err) {
 
 constexpr size_t kSmallAttribute = 256;
 
+// The errors that say a file system keeps no extended attributes.
+bool noAttributes(int err) { return err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS; }
+
+// getxattr(2) by path: 0 with the value, else an rc and the errno in `err`.
+int readAttribute(const std::string& path, const std::string& name, std::string& value, int& err) {
+  err = 0;
+  // Most values are short: one call into a buffer, sizing only when it is
+  // too small.
+  char small[kSmallAttribute];
+  ssize_t got = ::getxattr(path.c_str(), name.c_str(), small, sizeof small);
+  if (got >= 0) {
+    value.assign(small, static_cast<size_t>(got));
+    return kRcOk;
+  }
+  if (errno == ERANGE) {
+    for (;;) {
+      ssize_t n = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+      if (n < 0) break;
+      value.assign(static_cast<size_t>(n), '\0');
+      if (n == 0) return kRcOk;
+      ssize_t m = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+      if (m >= 0) {
+        value.resize(static_cast<size_t>(m));
+        return kRcOk;
+      }
+      if (errno != ERANGE) break;  // grew in between: ask again
+    }
+  }
+  err = errno;
+  if (err == ENODATA) return kRcNoAttribute;
+  return rcFromErrno(err);
+}
+
+// Whether the kernel lacks getxattrat(2): found once for the process.
+std::atomic<bool> getxattratMissing{false};
+
 // getxattr(2) relative to an open directory: getxattrat(2) where the kernel
 // has it (Linux 6.13 on), else by path. 0 with the value, else an rc.
 class AttributeReader {
  public:
   int read(int dirFd, const std::string& dir, const std::string& name, const std::string& attribute,
-           std::string& value, PosixFs& fs) {
+           const HostStat& st, std::string& value, PosixFs& fs) {
+    if (fs.attributesMissingOn(st.device)) return kRcEasNotSupported;
 #if defined(__linux__) && defined(__x86_64__)
-    if (!missing_) {
+    if (!getxattratMissing.load(std::memory_order_relaxed)) {
       char small[kSmallAttribute];
       struct {
         uint64_t value;
@@ -122,18 +160,20 @@ class AttributeReader {
         return kRcOk;
       }
       if (errno == ENODATA) return kRcNoAttribute;
-      if (errno == ENOSYS) missing_ = true;
-      // Anything else (a long value, an odd failure): the path call decides.
+      if (errno == ENOSYS) getxattratMissing.store(true, std::memory_order_relaxed);
+      // Anything else (a long value, a file system without attributes, an
+      // odd failure): the path call decides, and remembers a file system
+      // that has none.
     }
 #else
     (void)dirFd;
 #endif
-    return fs.getXattr(dir.back() == '/' ? dir + name : dir + "/" + name, attribute, value);
+    return fs.fileAttribute(dir.back() == '/' ? dir + name : dir + "/" + name, st, attribute,
+                            value);
   }
 
  private:
   static constexpr long kGetxattrat = 464;
-  bool missing_ = false;
 };
 
 }  // namespace
@@ -157,7 +197,7 @@ int PosixFs::listDirInfo(const std::string& dir,
     if (statAt(fd, e->d_name, info.st) == kRcOk) {
       if (info.st.type == HostStat::Type::Regular)
         info.hasAttribute =
-            attributes.read(fd, dir, info.name, attribute, info.attribute, *this) == kRcOk;
+            attributes.read(fd, dir, info.name, attribute, info.st, info.attribute, *this) == kRcOk;
       out.push_back(std::move(info));
     }
     errno = 0;
@@ -363,29 +403,18 @@ int PosixFs::remove(const std::string& path) {
 }
 
 int PosixFs::getXattr(const std::string& path, const std::string& name, std::string& value) {
-  // Most values are short: one call into a buffer, sizing only when it is
-  // too small.
-  char small[kSmallAttribute];
-  ssize_t got = ::getxattr(path.c_str(), name.c_str(), small, sizeof small);
-  if (got >= 0) {
-    value.assign(small, static_cast<size_t>(got));
-    return kRcOk;
-  }
-  if (errno != ERANGE) return errno == ENODATA ? kRcNoAttribute : lastRc();
-  for (;;) {
-    ssize_t n = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
-    if (n < 0) break;
-    value.assign(static_cast<size_t>(n), '\0');
-    if (n == 0) return kRcOk;
-    ssize_t m = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
-    if (m >= 0) {
-      value.resize(static_cast<size_t>(m));
-      return kRcOk;
-    }
-    if (errno != ERANGE) break;  // grew in between: ask again
-  }
-  if (errno == ENODATA) return kRcNoAttribute;
-  return lastRc();
+  int err = 0;
+  return readAttribute(path, name, value, err);
+}
+
+int PosixFs::fileAttribute(const std::string& path, const HostStat& st, const std::string& name,
+                           std::string& value) {
+  if (attributesMissingOn(st.device)) return kRcEasNotSupported;
+  int err = 0;
+  const int rc = readAttribute(path, name, value, err);
+  if (rc == kRcOk || !noAttributes(err)) return rc;
+  noteAttributesMissing(st.device);
+  return kRcEasNotSupported;
 }
 
 int PosixFs::setXattr(const std::string& path, const std::string& name, const std::string& value) {

@@ -26,6 +26,10 @@ class PosixFs : public HostFs {
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
   int getXattr(const std::string& path, const std::string& name, std::string& value) override;
+  // Also remembers a file system whose kernel has no extended-attribute
+  // calls at all (ENOSYS).
+  int fileAttribute(const std::string& path, const HostStat& st, const std::string& name,
+                    std::string& value) override;
   int setXattr(const std::string& path, const std::string& name, const std::string& value) override;
   int lockExclusive(const std::string& path, std::unique_ptr<HostLock>& out) override;
   int lockFile(const std::string& path, std::unique_ptr<HostLock>& out) override;

@@ -1,6 +1,7 @@
 // Case-blind lookups list a folder once per run: the folder names that Host
-// keeps, kept current with the run's own creates, renames and removes. Host
-// calls are counted through the fake file system.
+// keeps, kept current with the run's own creates, renames and removes, and
+// the memory of file systems without extended attributes. Host calls are
+// counted through the fake file system.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dosattrib.h"
 #include "platform/folder_names.h"
 #include "platform/posix_fs.h"
 #include "support/host_fixture.h"
@@ -168,6 +170,33 @@ TEST(FolderNames, ManyThreadsAtOnceOverTheRealFileSystem) {
       EXPECT_EQ(static_cast<long>(found.size()), onDisk) << dir << "/" << n;
     }
   }
+}
+
+// Every file on a file system without extended attributes cost a failing
+// call; now the first one does, per file system.
+TEST(HostAttributes, AFileSystemWithoutThemIsAskedOnce) {
+  HostFixture f;
+  f.fs.mount("/c/NOEA", 2, false);
+  f.fs.mount("/c/EA", 3, true);
+  for (int i = 0; i < 20; ++i) {
+    f.fs.addFile("/c/NOEA/F" + std::to_string(i) + ".ZIP");
+    f.fs.addFile("/c/EA/F" + std::to_string(i) + ".ZIP");
+  }
+  f.fs.putXattr("/c/EA/F7.ZIP", kDosAttribName, dosAttribWithCreationTime("", 1700000000));
+  std::vector<FoundFile> found;
+  ASSERT_EQ(f.host.findFiles("C:\\NOEA\\*.*", found), 0);
+  ASSERT_EQ(found.size(), 20u);
+  FileInfo info;
+  ASSERT_EQ(f.host.fileInfo("C:\\NOEA\\F3.ZIP", info), 0);
+  EXPECT_EQ(info.creationDate, 0);
+  EXPECT_EQ(f.fs.calls(FakeFs::Op::GetXattr), 1);
+
+  // Another file system is asked for each of its files.
+  ASSERT_EQ(f.host.findFiles("C:\\EA\\*.*", found), 0);
+  EXPECT_EQ(f.fs.calls(FakeFs::Op::GetXattr), 21);
+  ASSERT_EQ(found.size(), 20u);
+  for (const FoundFile& file : found)
+    EXPECT_EQ(file.info.creationDate != 0, file.name == "F7.ZIP") << file.name;
 }
 
 }  // namespace

@@ -355,7 +355,26 @@ int FakeFs::lookup(const std::string& path, std::string& key, bool followLast, b
   return kRcOk;
 }
 
-void FakeFs::fillStat(const Node& n, HostStat& st) const {
+void FakeFs::mount(const std::string& dir, uint64_t device, bool xattrs) {
+  mounts_[normalize(dir)] = Mount{device, xattrs};
+}
+
+FakeFs::Mount FakeFs::mountOf(const std::string& key) const {
+  Mount found;
+  size_t longest = 0;
+  for (const auto& [dir, m] : mounts_) {
+    const bool below = key == dir || dir == "/" ||
+                       (key.compare(0, dir.size(), dir) == 0 && key[dir.size()] == '/');
+    if (below && dir.size() >= longest) {
+      found = m;
+      longest = dir.size();
+    }
+  }
+  return found;
+}
+
+void FakeFs::fillStat(const std::string& key, HostStat& st) const {
+  const Node& n = nodes_.at(key);
   st.type = n.kind == Node::Kind::File   ? HostStat::Type::Regular
             : n.kind == Node::Kind::Dir  ? HostStat::Type::Directory
             : n.kind == Node::Kind::Link ? HostStat::Type::Link
@@ -368,7 +387,7 @@ void FakeFs::fillStat(const Node& n, HostStat& st) const {
   st.mode = n.mode;
   st.uid = n.uid;
   st.gid = n.gid;
-  st.device = 1;
+  st.device = mountOf(key).device;
   st.inode = n.inode;
 }
 
@@ -377,7 +396,7 @@ int FakeFs::stat(const std::string& path, HostStat& st) {
   if (int rc = injected(Op::Stat, path)) return rc;
   std::string key;
   if (int rc = lookup(path, key)) return rc;
-  fillStat(nodes_.at(key), st);
+  fillStat(key, st);
   return kRcOk;
 }
 
@@ -395,7 +414,7 @@ int FakeFs::lstat(const std::string& path, HostStat& st) {
   if (int rc = injected(Op::Stat, path)) return rc;
   std::string key;
   if (int rc = lookup(path, key, false)) return rc;
-  fillStat(nodes_.at(key), st);
+  fillStat(key, st);
   return kRcOk;
 }
 
@@ -553,7 +572,7 @@ int FakeFs::getXattr(const std::string& path, const std::string& name, std::stri
   if (int rc = injected(Op::GetXattr, path)) return rc;
   std::string key;
   if (int rc = lookup(path, key)) return rc;
-  if (xattrsUnsupported_) return kRcEasNotSupported;
+  if (xattrsUnsupported_ || !mountOf(key).xattrs) return kRcEasNotSupported;
   const Node& n = nodes_.at(key);
   auto it = n.xattrs.find(name);
   if (it == n.xattrs.end()) return kRcNoAttribute;
@@ -567,7 +586,7 @@ int FakeFs::setXattr(const std::string& path, const std::string& name, const std
   if (int rc = injected(Op::SetXattr, path)) return rc;
   std::string key;
   if (int rc = lookup(path, key)) return rc;
-  if (xattrsUnsupported_) return kRcEasNotSupported;
+  if (xattrsUnsupported_ || !mountOf(key).xattrs) return kRcEasNotSupported;
   Node& n = nodes_.at(key);
   if (n.kind == Node::Kind::Other) return platform::kRcAccessDenied;
   n.xattrs[name] = value;

@@ -74,6 +74,10 @@ class FakeFs : public platform::HostFs {
   void setNow(int64_t t) { now_ = t; }
   // When set, every extended-attribute call fails with 282.
   void setXattrsUnsupported(bool v) { xattrsUnsupported_ = v; }
+  // `dir` and everything below it lie on file system `device` (st.device;
+  // 1 elsewhere), which keeps extended attributes only when `xattrs` (else
+  // every extended-attribute call there fails with 282).
+  void mount(const std::string& dir, uint64_t device, bool xattrs);
   // Owner and mode of a node (no links followed).
   void setOwner(const std::string& path, uint32_t uid, uint32_t gid, uint32_t mode);
   // The user the program runs as: the owner of files it creates. Giving a
@@ -185,7 +189,13 @@ class FakeFs : public platform::HostFs {
   int step();
   void count(Op op) { ++calls_[op]; }
   uint64_t newInode() { return ++inodes_; }
-  void fillStat(const Node& n, platform::HostStat& st) const;
+  struct Mount {
+    uint64_t device = 1;
+    bool xattrs = true;
+  };
+  // The file system a node lies on.
+  Mount mountOf(const std::string& key) const;
+  void fillStat(const std::string& key, platform::HostStat& st) const;
   // Where a path leads, following links (the last one only when
   // `followLast`): 0 and the node's key, or 2 / 3 as ENOENT / ENOTDIR would.
   // With `mayBeMissing`, a missing last component in an existing directory
@@ -210,6 +220,7 @@ class FakeFs : public platform::HostFs {
   int failStepRc_ = 0;
   std::set<std::string> closedWhole_;
   std::map<Op, long> calls_;
+  std::map<std::string, Mount> mounts_;
 };
 
 }  // namespace kv::test
