@@ -10,6 +10,7 @@
 
 #include "collect/collect.h"
 #include "model/file_name.h"
+#include "model/short_name.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -76,24 +77,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string a = all.substr(0, cut);
   const std::string b = cut == std::string::npos ? std::string() : all.substr(cut + 1).c_str();
 
-  const int ab = kv::collect::fileNameMatch(a.c_str(), b.c_str());
-  const int ba = kv::collect::fileNameMatch(b.c_str(), a.c_str());
-  (void)kv::collect::fileNameMatch(a.c_str(), a.c_str());
+  const int ab = kv::names::fileNameMatch(a.c_str(), b.c_str());
+  const int ba = kv::names::fileNameMatch(b.c_str(), a.c_str());
+  (void)kv::names::fileNameMatch(a.c_str(), a.c_str());
 
   if (!hasWildcard(a) && !hasWildcard(b)) {
     // Without wildcards the match is an ordering: antisymmetric, and every
     // name matches itself.
     check(sign(ab) == -sign(ba));
-    check(kv::collect::fileNameMatch(a.c_str(), a.c_str()) == 0);
+    check(kv::names::fileNameMatch(a.c_str(), a.c_str()) == 0);
   }
   // "*.*" matches every name.
-  if (!hasWildcard(a)) check(kv::collect::fileNameMatch(a.c_str(), "*.*") == 0);
+  if (!hasWildcard(a)) check(kv::names::fileNameMatch(a.c_str(), "*.*") == 0);
 
-  unsigned char cells[kv::collect::kBaseCells];
-  const size_t used = kv::collect::nameCells(kv::collect::kBaseCells, a.c_str(), cells);
-  check(used <= kv::collect::kBaseCells && used <= a.size());
-  const size_t pused = kv::collect::patternCells(kv::collect::kBaseCells, b.c_str(), cells);
-  check(pused <= kv::collect::kBaseCells && pused <= std::strlen(b.c_str()));
+  unsigned char cells[kv::names::kBaseCells];
+  const size_t used = kv::names::nameCells(kv::names::kBaseCells, a.c_str(), cells);
+  check(used <= kv::names::kBaseCells && used <= a.size());
+  const size_t pused = kv::names::patternCells(kv::names::kBaseCells, b.c_str(), cells);
+  check(pused <= kv::names::kBaseCells && pused <= std::strlen(b.c_str()));
 
   kv::RunSettings s;
   s.fileExcludes = {b, "*.BAK", "FILES.*"};

@@ -7,50 +7,31 @@
 // configured, adds placeholders for empty areas when a FIL list is
 // configured and checks the chain against its running count.
 //
-// File names are compared by the rules of model/file_name.h: names of the
-// 8.3 form in 8 base cells and 3 extension cells, upper-cased, with "?" and
-// "*" wildcards in the pattern, longer names whole. The same comparison
-// orders names for the reader's binary search; the 8 base cells key the DUP
-// list.
+// File names are compared by the rules of model/short_name.h and
+// model/file_name.h: names of the 8.3 form in 8 base cells and 3 extension
+// cells, upper-cased, with "?" and "*" wildcards in the pattern, longer
+// names whole. The same comparison orders names for the reader's binary
+// search.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "model/description_file.h"
 #include "model/records.h"
 #include "model/run_context.h"
 
 namespace kv::collect {
 
-// ---------------------------------------------------------------- 8.3 names
-
-// The name rules live with the file entry (model/file_name.h); the
-// collection uses them under these names.
-using names::Cells;
-using names::fileNameMatch;
-using names::kAnyCell;
-using names::kBaseCells;
-using names::kExtCells;
-using names::kFillerCell;
-using names::matchCells;
-using names::nameCells;
-using names::nameCellsOf;
-using names::patternCells;
-using names::patternCellsOf;
+// ---------------------------------------------------------------- names
 
 // True when one of settings.fileExcludes names the file (names::excludedBy).
 bool isExcluded(const RunSettings& settings, const char* name);
 
 // ---------------------------------------------------------------- FILES.BBS
-
-// The first byte of a privilege line.
-inline constexpr unsigned char kPrivilegeLineByte = 0x10;
-// The start of the generated header lines of a rewritten description file;
-// the reader drops lines that begin with its first three bytes.
-inline constexpr char kGeneratedLinePrefix[] = "\x2d\xeb\x08\x08\x20";
-
-// True when byte `c` may start a file line (names::isFileNameStart).
-using names::isFileNameStart;
+//
+// The line forms the reader shares with the writer are in
+// model/description_file.h.
 
 // Privilege selected by the letter of a privilege line: the first of the
 // initials T # D L N W P F E C A $ S (privileges -2 to 10) equal to `letter`

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "collect/collect.h"
+#include "model/file_name.h"
+#include "model/short_name.h"
 #include "platform/ascii.h"
 #include "platform/file_info.h"
 #include "platform/text_stream.h"
@@ -114,7 +116,7 @@ class Reader {
   std::string gatherDescription(size_t from);
   const std::vector<FileEntry*>& merge(const char* name, const char* description, uint8_t flags);
   FileEntry* newEntry(const char* description, uint8_t flags);
-  int comparePattern(size_t i, const char* name, bool pattern83, const Cells& cells) const;
+  int comparePattern(size_t i, const char* name, bool pattern83, const names::Cells& cells) const;
   void lookUpPath(FileEntry& e, const NameWord& word);
   int32_t joinComments();
 
@@ -127,9 +129,9 @@ class Reader {
   uint16_t counter_ = 0;
   Privilege current_;
   std::vector<FileEntry*> search_;
-  std::vector<Cells> searchCells_;  // the names of search_ in cell form
-  std::vector<bool> searchFits83_;  // which names of search_ have the 8.3 form
-  bool patternWild_ = false;        // the current line's name holds "*" or "?"
+  std::vector<names::Cells> searchCells_;  // the names of search_ in cell form
+  std::vector<bool> searchFits83_;         // which names of search_ have the 8.3 form
+  bool patternWild_ = false;               // the current line's name holds "*" or "?"
   int32_t added_ = 0;
   // Kept comment lines hold their text here until the end of the file, when
   // consecutive lines are joined and every text is stored once.
@@ -171,7 +173,7 @@ void Reader::buildSearchArray() {
     outOfMemory(ctx_.err, 11);
   }
   for (const FileEntry* e : search_) {
-    searchCells_.push_back(nameCellsOf(e->name));
+    searchCells_.push_back(names::nameCellsOf(e->name));
     searchFits83_.push_back(names::fits83(e->name));
   }
 }
@@ -184,7 +186,7 @@ int32_t Reader::run() {
     const unsigned char first = static_cast<unsigned char>(line_.empty() ? '\0' : line_[0]);
     if (line_.size() >= 2 && first == kPrivilegeLineByte)
       privilegeLine();
-    else if (line_.size() >= 2 && isFileNameStart(first))
+    else if (line_.size() >= 2 && names::isFileNameStart(first))
       fileLine();
     else
       commentLine();
@@ -300,9 +302,10 @@ FileEntry* Reader::newEntry(const char* description, uint8_t flags) {
 
 // The line's name against entry i of the search array: the 8.3 cells when
 // both have the 8.3 form, else the whole names.
-int Reader::comparePattern(size_t i, const char* name, bool pattern83, const Cells& cells) const {
+int Reader::comparePattern(size_t i, const char* name, bool pattern83,
+                           const names::Cells& cells) const {
   if (pattern83 && searchFits83_[i])
-    return names::compare83(search_[i]->name, name, matchCells(searchCells_[i], cells),
+    return names::compare83(search_[i]->name, name, names::matchCells(searchCells_[i], cells),
                             patternWild_);
   return names::compareWithPattern(search_[i]->name, name);
 }
@@ -315,7 +318,7 @@ const std::vector<FileEntry*>& Reader::merge(const char* name, const char* descr
   std::vector<FileEntry*>& copies = newEntries_;
   copies.clear();
   const long n = static_cast<long>(search_.size());
-  const Cells pattern = patternCellsOf(name);
+  const names::Cells pattern = names::patternCellsOf(name);
   const bool pattern83 = names::fits83(name);
   patternWild_ = std::strpbrk(name, "*?") != nullptr;
   long low = 0, high = n - 1, middle = 0;
@@ -412,8 +415,8 @@ void Reader::lookUpPath(FileEntry& e, const NameWord& word) {
 }
 
 void Reader::commentLine() {
-  const bool generated =
-      line_.size() >= 3 && std::memcmp(line_.data(), kGeneratedLinePrefix, 3) == 0;
+  const bool generated = line_.size() >= kGeneratedLineMark &&
+                         std::memcmp(line_.data(), kGeneratedLinePrefix, kGeneratedLineMark) == 0;
   if (generated) sawGeneratedLine_ = true;
   if (ctx_.settings.keepOrderNeeded == 'K' && counter_ > kFirstFileLine && !generated) {
     try {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "model/date_text.h"
+
 namespace kv::datetool {
 
 using platform::Console;
@@ -44,9 +46,6 @@ struct Options {
   bool help = false;
   bool version = false;
 };
-
-// A separator character as the text the formats expect.
-std::string separator(char c) { return c ? std::string(1, c) : std::string(); }
 
 // A later argument that the shell produced from a wildcard, or a host path,
 // is a file specification, never an option.
@@ -187,42 +186,18 @@ std::string directoryPart(const std::string& spec) {
   return cut == std::string::npos ? std::string() : spec.substr(0, cut + 1);
 }
 
-std::string dateText(uint16_t date, const CountryInfo& country) {
-  const unsigned day = date & 0x1F;
-  const unsigned month = (date >> 5) & 0x0F;
-  const unsigned year = (date >> 9) + 80u;  // years since 1900
-  const bool monthFirst = country.dateFormat == 0;
-  const std::string sep = separator(country.dateSeparator);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%2u%s%02u%s%2u", monthFirst ? month : day, sep.c_str(),
-                monthFirst ? day : month, sep.c_str(), year);
-  return buf;
-}
-
-std::string timeText(uint16_t time, const CountryInfo& country) {
-  const unsigned hour = time >> 11;
-  const unsigned minutes = (time >> 5) & 0x3F;
-  const unsigned seconds = (time & 0x1F) * 2u;
-  const bool twelveHour = country.timeFormat == 0;
-  const char* suffix = !twelveHour ? " " : hour >= 12 ? "p" : "a";
-  const std::string sep = separator(country.timeSeparator);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%2u%s%02u%s%02u%s", twelveHour && hour >= 13 ? hour - 12 : hour,
-                sep.c_str(), minutes, sep.c_str(), seconds, suffix);
-  return buf;
-}
-
 std::string fileLine(const std::string& name, const FileInfo& info, const CountryInfo& country) {
+  auto date = [&](uint16_t d) { return dateText(country, d, YearForm::kSince1900); };
+  auto time = [&](uint16_t t) { return timeText(country, t, TimeForm::kSeconds); };
   // A name shown on the console: bytes below 20h as '?', never as codes.
   std::string head = platform::consoleName(name);
   if (head.size() > kNameWidth)
     head += "\n" + std::string(kNameWidth, ' ');
   else
     head.resize(kNameWidth, ' ');
-  return head + "  C:" + dateText(info.creationDate, country) + " " +
-         timeText(info.creationTime, country) + "  A:" + dateText(info.accessDate, country) + " " +
-         timeText(info.accessTime, country) + "  W:" + dateText(info.writeDate, country) + " " +
-         timeText(info.writeTime, country) + "\n";
+  return head + "  C:" + date(info.creationDate) + " " + time(info.creationTime) +
+         "  A:" + date(info.accessDate) + " " + time(info.accessTime) +
+         "  W:" + date(info.writeDate) + " " + time(info.writeTime) + "\n";
 }
 
 int runQuendril(Host& host, Console& out, Console& err, int argc, const char* const* argv) {

@@ -40,16 +40,11 @@ int runQuendril(platform::Host& host, platform::Console& out, platform::Console&
 // its last '\' or '/', or without one its last ':'; empty without either.
 std::string directoryPart(const std::string& spec);
 
-// " 3/15/94": first and second field by the country's date order, the year
-// as years since 1900 ("%2u", so 2003 gives 103).
-std::string dateText(uint16_t date, const platform::CountryInfo& country);
-// "10:04:06a": on a 12-hour clock hours from 13 on lose 12 and end in "p"
-// (12 is "p", 0 is " 0" with "a"); a 24-hour clock ends in a blank.
-std::string timeText(uint16_t time, const platform::CountryInfo& country);
 // One output line: the name padded to 13 characters, then the creation,
 // last-access and last-write dates and times, ending in '\n'. A longer name
 // stands whole on a line of its own, and the dates follow on the next line
-// in their usual columns.
+// in their usual columns. A date is " 3/15/94" with the year as years since
+// 1900 (so 2003 gives 103), a time "10:04:06a" (model/date_text.h).
 std::string fileLine(const std::string& name, const platform::FileInfo& info,
                      const platform::CountryInfo& country);
 

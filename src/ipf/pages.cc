@@ -19,20 +19,14 @@ constexpr int kBesideLetters = 3;       // short area names beside the informati
 constexpr int kBesideRows = 4;
 constexpr size_t kContinueWidth = 45;
 
-// Heading size: kilobytes rounded with +511, megabytes from 9999 KB on.
-struct ShownSize {
-  unsigned long long value;
-  char unit;
-};
-ShownSize headingSize(uint64_t totalBytes) {
-  const uint64_t kb = (totalBytes + 511) / 1024;
-  if (kb >= 9999) return {static_cast<unsigned long long>((kb + 511) / 1024), 'M'};
-  return {static_cast<unsigned long long>(kb), 'K'};
-}
+using lists::kIpfTotalSize;
+using lists::kSummarySize;
+using lists::shownSize;
+using lists::ShownSize;
 
-// Overview size: kilobytes rounded with +512, never megabytes.
+// The overview table's sizes: kilobytes only.
 unsigned long long overviewKilobytes(uint64_t totalBytes) {
-  return static_cast<unsigned long long>((totalBytes + 512) / 1024);
+  return shownSize(totalBytes, kSummarySize).value;
 }
 
 void writeNewest(RunContext& ctx, OutFile& out, const AreaEntry& area) {
@@ -41,9 +35,8 @@ void writeNewest(RunContext& ctx, OutFile& out, const AreaEntry& area) {
   const platform::CountryInfo& country = ctx.settings.countryInfo;
   out.printf(" :hp2.Newest:");
   out.printf(" %s", escapeIpf(names::shownInList(newest->name)).c_str());
-  out.printf(" %s", escapeIpf(lists::dateText(country, newest->writeDate)).c_str());
-  out.printf(" (avail: %s):ehp2.\n",
-             escapeIpf(lists::dateText(country, newest->arrivalDate)).c_str());
+  out.printf(" %s", escapeIpf(dateText(country, newest->writeDate)).c_str());
+  out.printf(" (avail: %s):ehp2.\n", escapeIpf(dateText(country, newest->arrivalDate)).c_str());
 }
 
 // Short area names: four rows of block letters in red at the left of the
@@ -54,7 +47,7 @@ void writeBesideLayout(RunContext& ctx, OutFile& out, const AreaEntry& area, con
   auto row = [&](int n) {
     return lists::blockLetterRow(area.name, kBesideLetters, spec.titleFont, n, codePage);
   };
-  const ShownSize size = headingSize(area.totalBytes);
+  const ShownSize size = shownSize(area.totalBytes, kIpfTotalSize);
   out.printf("%s%s%s \xBA :hp2.%s:ehp2.\n", kRed, row(0).c_str(), kDefault, desc.c_str());
   out.printf("%s%s%s \xBA :hp2.Available: %lu files (%llu %cB):ehp2.\n", kRed, row(1).c_str(),
              kDefault, static_cast<unsigned long>(area.fileCount), size.value, size.unit);
@@ -74,7 +67,7 @@ void writeBannerLayout(RunContext& ctx, OutFile& out, const AreaEntry& area, con
   lists::blockLetterBanner(out, kAreaBannerLetters, "", area.name, spec,
                            ctx.settings.countryInfo.codePage);
   out.printf("%s\n\n", kDefault);
-  const ShownSize size = headingSize(area.totalBytes);
+  const ShownSize size = shownSize(area.totalBytes, kIpfTotalSize);
   out.printf(" :hp2.%s:ehp2.\n", desc.c_str());
   out.printf(" :hp2.Available: %lu files (%llu %cB):ehp2.\n",
              static_cast<unsigned long>(area.fileCount), size.value, size.unit);

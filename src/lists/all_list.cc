@@ -19,19 +19,6 @@ using ull = unsigned long long;
 
 constexpr int kDescWidth = 50;
 
-struct ShownSize {
-  ull value;
-  char unit;
-};
-
-// Kilobytes, or megabytes from 9999 K on.
-ShownSize areaSize(ull kilobytes) {
-  if (kilobytes >= 9999) return {(kilobytes + 512) / 1024, 'M'};
-  return {kilobytes, 'K'};
-}
-
-ull roundedKilobytes(uint64_t bytes) { return (static_cast<ull>(bytes) + 512) / 1024; }
-
 class AllListWriter {
  public:
   AllListWriter(RunContext& ctx, ListSpec& spec)
@@ -90,9 +77,9 @@ void AllListWriter::heading(uint32_t fileCount) {
   textLines(out(), s.subTitleLines);
 
   timeStamp_ = ctx_.refreshTimeText();
-  const ull total = roundedKilobytes(sorting::sumAreaBytes(ctx_.areas));
+  const uint64_t totalBytes = sorting::sumAreaBytes(ctx_.areas);
   if (spec_.limitUnit == ' ') {
-    const ShownSize size = areaSize(total);
+    const ShownSize size = shownSize(totalBytes, kTotalSize);
     out().printf("\n(%s) Available: %llu files in %hu areas (%llu %cB)\n", timeStamp_.c_str(),
                  static_cast<ull>(fileCount),
                  static_cast<unsigned short>(sorting::countShownAreas(ctx_.areas, spec_.privilege)),
@@ -101,9 +88,7 @@ void AllListWriter::heading(uint32_t fileCount) {
     const char* unitWord = spec_.limitUnit == 'D'   ? "days "
                            : spec_.limitUnit == 'W' ? "weeks "
                                                     : "months ";
-    // With a period the megabytes are rounded down, not to the nearest.
-    ShownSize size{total, 'K'};
-    if (total >= 9999) size = {(total - 512) / 1024, 'M'};
+    const ShownSize size = shownSize(totalBytes, kNewestTotalSize);
     out().printf("\n(%s) Last %hu %snewest of a total of %llu files (%llu %cB)\n",
                  timeStamp_.c_str(), static_cast<unsigned short>(spec_.limit), unitWord,
                  static_cast<ull>(fileCount), size.value, size.unit);
@@ -164,7 +149,7 @@ void AllListWriter::newestPart(const AreaEntry& area) {
 void AllListWriter::areaHeader(const AreaEntry& area) {
   out().write("\n\n");
   ruleLine(out(), kDoubleRule, {79});
-  const ShownSize size = areaSize(roundedKilobytes(area.totalBytes));
+  const ShownSize size = shownSize(area.totalBytes, kTotalSize);
   const ull files = area.fileCount;
   if (ctx_.areaNameWidth > 3) {
     blockLetterBanner(out(), 8, "", area.name, spec_, codePage_);
@@ -217,11 +202,11 @@ void AllListWriter::summary() {
   for (const AreaEntry& area : areas) {
     if (area.fileCount == 0) continue;
     out().printf("%-8.8s %-54.54s %5llu %8lluK\n", area.name, area.description,
-                 static_cast<ull>(area.fileCount), roundedKilobytes(area.totalBytes));
+                 static_cast<ull>(area.fileCount), shownSize(area.totalBytes, kSummarySize).value);
   }
   ruleLine(out(), kSingleRule, {63, 5, 9});
   out().printf("%63s %5llu %8lluK\n", "Total:", static_cast<ull>(sorting::sumAreaFiles(areas)),
-               roundedKilobytes(sorting::sumAreaBytes(areas)));
+               shownSize(sorting::sumAreaBytes(areas), kSummarySize).value);
 }
 
 }  // namespace

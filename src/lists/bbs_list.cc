@@ -67,7 +67,7 @@ std::optional<sorting::FileOrder> resortOrder(char sortOrder) {
 void writeHeading(RunContext& ctx, OutFile& out, const ListSpec& spec,
                   const detail::NewestWindow& w) {
   const char* stamp = ctx.refreshTimeText();
-  const detail::ShownSize total = detail::headingTotal(sorting::sumAreaBytes(ctx.areas), false);
+  const ShownSize total = shownSize(sorting::sumAreaBytes(ctx.areas), kTotalSize);
   out.printf(
       "\n\x16\x01%c(%s) Last \x16\x01%c%lu %s\x16\x01%cnewest of a total of \x16\x01%c%lu"
       "\x16\x01%c files (\x16\x01%c%llu\x16\x01%c %cB)",
@@ -101,10 +101,9 @@ void writeSizeAndDate(RunContext& ctx, OutFile& out, const FileEntry& e) {
     out.printf("\x16\x01%c%15s \x16\x01%c", kMagenta, ctx.settings.offlineDesc, kCyan);
     return;
   }
-  const unsigned long long k = (e.size + 512) / 1024;
-  const bool mega = k > 9999;
-  out.printf("\x16\x01%c%4llu%c \x16\x01%c%s%c \x16\x01%c", kMagenta, mega ? (k + 512) / 1024 : k,
-             mega ? 'M' : 'K', kGreen, dateText(ctx.settings.countryInfo, e.writeDate).c_str(),
+  const ShownSize size = shownSize(e.size, kBbsEntrySize);
+  out.printf("\x16\x01%c%4llu%c \x16\x01%c%s%c \x16\x01%c", kMagenta, size.value, size.unit, kGreen,
+             dateText(ctx.settings.countryInfo, e.writeDate).c_str(),
              newMark(e, selectionClock(ctx)), kCyan);
 }
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "collect/collect.h"
 #include "lists/banner.h"
 #include "lists/format.h"
 #include "lists/writers.h"
+#include "model/short_name.h"
 #include "sorting/sorting.h"
 
 namespace kv::lists {
@@ -16,9 +16,9 @@ namespace {
 // The duplicate key: the 8 base-name cells of the 8.3 form (characters
 // before the first ".", blank or end, upper-cased, padded with ".").
 std::string duplicateKey(const char* name) {
-  unsigned char cells[collect::kBaseCells];
-  collect::nameCells(collect::kBaseCells, name, cells);
-  return std::string(reinterpret_cast<const char*>(cells), collect::kBaseCells);
+  unsigned char cells[names::kBaseCells];
+  names::nameCells(names::kBaseCells, name, cells);
+  return std::string(reinterpret_cast<const char*>(cells), names::kBaseCells);
 }
 
 // The text after the last "." of the name, or nullptr for a name without one.

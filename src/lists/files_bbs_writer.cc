@@ -23,7 +23,6 @@
 namespace kv::lists {
 namespace {
 
-constexpr char kPrivilegeLineByte = 0x10;
 // The reader takes a continuation line in one piece when its text, indent
 // included, stays below this length (its buffer of 2032 bytes holds the
 // line end too).
@@ -116,19 +115,6 @@ class NewDescriptionFile {
   std::unique_ptr<platform::Replacement> file_;
 };
 
-// The area's size for the Available line: kilobytes rounded, megabytes from
-// 9999 KB on.
-void shownSize(uint64_t totalBytes, unsigned long& value, char& unit) {
-  const uint64_t kb = (totalBytes + 512) / 1024;
-  if (kb >= 9999) {
-    value = static_cast<unsigned long>((kb + 512) / 1024);
-    unit = 'M';
-  } else {
-    value = static_cast<unsigned long>(kb);
-    unit = 'K';
-  }
-}
-
 bool hasNewestDate(const AreaEntry& area) {
   return area.newest && (area.newest->writeDate != 0 || area.newest->writeTime != 0);
 }
@@ -212,26 +198,24 @@ class FilesBbsWriter {
       writeLongNameHeader(out, area);
     else
       writeShortNameHeader(out, area);
-    out.write(kGeneratedPrefix);
+    out.write(kGeneratedLinePrefix);
     ruleLine(out, kSingleRule, {78});
     includeFileCopy(ctx_, out, spec_);
-    out.printf("%s%s      %s    %s     %s\n%s", kGeneratedPrefix, "Filename", "Size", "Date",
-               "Description", kGeneratedPrefix);
+    out.printf("%s%s      %s    %s     %s\n%s", kGeneratedLinePrefix, "Filename", "Size", "Date",
+               "Description", kGeneratedLinePrefix);
     ruleLine(out, kSingleRule, {11, 7, 9, 47});
   }
 
   void writeLongNameHeader(OutFile& out, const AreaEntry& area) {
-    const char* p = kGeneratedPrefix;
-    unsigned long size = 0;
-    char unit = 'K';
-    shownSize(area.totalBytes, size, unit);
+    const char* p = kGeneratedLinePrefix;
+    const ShownSize size = shownSize(area.totalBytes, kTotalSize);
     out.printf("%s\f\n", p);
     blockLetterBanner(out, 8, p, area.name, spec_, s_.countryInfo.codePage);
     out.write(p);
     ruleLine(out, kSingleRule, {78});
     out.printf("%s %-.77s\n", p, area.description);
-    out.printf("%s Available: %lu files (%lu %cB)\n", p, static_cast<unsigned long>(area.fileCount),
-               size, unit);
+    out.printf("%s Available: %lu files (%llu %cB)\n", p,
+               static_cast<unsigned long>(area.fileCount), size.value, size.unit);
     if (spec_.noPrivilegeInfo != 'X')
       out.printf("%s Privilege: %-.9s\n", p, privilegeName(area.privilege));
     if (hasNewestDate(area)) {
@@ -242,20 +226,18 @@ class FilesBbsWriter {
   }
 
   void writeShortNameHeader(OutFile& out, const AreaEntry& area) {
-    const char* p = kGeneratedPrefix;
+    const char* p = kGeneratedLinePrefix;
     const char bar = static_cast<char>(kDoubleBar);
     const int font = spec_.titleFont;
     const int cp = s_.countryInfo.codePage;
     std::string rows[4];
     for (int r = 0; r < 4; ++r) rows[r] = blockLetterRow(area.name, 3, font, r, cp);
-    unsigned long size = 0;
-    char unit = 'K';
-    shownSize(area.totalBytes, size, unit);
+    const ShownSize size = shownSize(area.totalBytes, kTotalSize);
 
     out.printf("%s\f\n%s%s %c %-.*s\n", p, p, rows[0].c_str(), bar,
                76 - static_cast<int>(rows[0].size()), area.description);
-    out.printf("%s%s %c Available: %lu files (%lu %cB)\n", p, rows[1].c_str(), bar,
-               static_cast<unsigned long>(area.fileCount), size, unit);
+    out.printf("%s%s %c Available: %lu files (%llu %cB)\n", p, rows[1].c_str(), bar,
+               static_cast<unsigned long>(area.fileCount), size.value, size.unit);
     out.printf("%s%s %c", p, rows[2].c_str(), bar);
     if (spec_.noPrivilegeInfo != 'X')
       out.printf(" Privilege: %-.9s", privilegeName(area.privilege));

@@ -25,52 +25,6 @@ sorting::SelectionClock selectionClock(const RunContext& ctx) {
 
 // ---------------------------------------------------------------- dates, times, sizes
 
-namespace {
-
-// "%2u" and "%02u" of a number below 100.
-char* twoDigits(char* p, unsigned v, char pad) {
-  *p++ = v >= 10 ? static_cast<char>('0' + v / 10) : pad;
-  *p++ = static_cast<char>('0' + v % 10);
-  return p;
-}
-
-}  // namespace
-
-// Written without printf: the lists call these for every entry. The texts
-// end at a NUL separator, as printf's "%c" of one leaves them.
-std::string dateText(const platform::CountryInfo& c, PackedDate d) {
-  unsigned day = dateDay(d);
-  unsigned month = dateMonth(d);
-  unsigned year = (dateYears(d) + 80) % 100;
-  unsigned first = c.dateFormat == 0 ? month : day;
-  unsigned second = c.dateFormat == 0 ? day : month;
-  char buf[16];
-  char* p = twoDigits(buf, first, ' ');  // "%2u%c%02u%c%02u"
-  *p++ = c.dateSeparator;
-  p = twoDigits(p, second, '0');
-  *p++ = c.dateSeparator;
-  p = twoDigits(p, year, '0');
-  *p = '\0';
-  return buf;
-}
-
-std::string timeText(const platform::CountryInfo& c, PackedTime t) {
-  unsigned hours = timeHours(t);
-  unsigned minutes = timeMinutes(t);
-  char suffix = ' ';
-  if (c.timeFormat == 0) {
-    suffix = hours >= 12 ? 'p' : 'a';
-    if (hours > 12) hours -= 12;
-  }
-  char buf[16];
-  char* p = twoDigits(buf, hours, ' ');  // "%2u%c%02u%c"
-  *p++ = c.timeSeparator;
-  p = twoDigits(p, minutes, '0');
-  *p++ = suffix;
-  *p = '\0';
-  return buf;
-}
-
 char newMark(const FileEntry& e, const sorting::SelectionClock& clock) {
   int32_t age = sorting::ageInDays(e, clock);
   if (age < 0) return '-';
@@ -79,14 +33,18 @@ char newMark(const FileEntry& e, const sorting::SelectionClock& clock) {
   return ' ';
 }
 
+ShownSize shownSize(uint64_t bytes, SizeRule rule) {
+  const uint64_t kilobytes = (bytes + rule.kilobyteRounding) / 1024;
+  if (kilobytes < rule.megabytesFrom) return {kilobytes, 'K'};
+  // Unsigned arithmetic: a negative rounding wraps round to a subtraction.
+  return {(kilobytes + static_cast<uint64_t>(rule.megabyteRounding)) / 1024, 'M'};
+}
+
 std::string sizeDateColumn(const RunContext& ctx, const FileEntry& e) {
   if (e.isOffline()) return ctx.settings.offlineDesc;
-  uint64_t k = (e.size + 1023) / 1024;
-  char unit = 'K';
-  if (k > 9999) {
-    k = (k + 512) / 1024;
-    unit = 'M';
-  }
+  const ShownSize size = shownSize(e.size, kEntrySize);
+  uint64_t k = size.value;
+  const char unit = size.unit;
   // "%4llu%c " followed by the date and the new mark.
   char digits[24];
   size_t n = 0;
@@ -158,7 +116,7 @@ void includeFileCopy(RunContext& ctx, OutFile& out, const ListSpec& spec) {
     // Written as "%s": a NUL byte ends the piece.
     const char* text = piece.c_str();
     if (spec.kind == kFil)
-      out.printf("%s %s", kGeneratedPrefix, text);
+      out.printf("%s %s", kGeneratedLinePrefix, text);
     else
       out.write(text, std::strlen(text));
   }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/date_text.h"
+#include "model/description_file.h"
 #include "model/records.h"
 #include "model/run_context.h"
 #include "platform/out_file.h"
@@ -27,12 +29,47 @@ inline constexpr unsigned char kDoubleBar = 0xBA;   // ║
 // The selection clock of this run (host clock; 16-bit window in korventa16).
 sorting::SelectionClock selectionClock(const RunContext& ctx);
 
-// "%2u%s%02u%s%02u": 8 characters with a one-character separator.
-std::string dateText(const platform::CountryInfo& c, PackedDate d);
-// "%2u%s%02u%c": hours, separator, minutes, 'a'/'p'/' ' (6 characters).
-std::string timeText(const platform::CountryInfo& c, PackedTime t);
 // ' ', '+', '*' or '-' by the age of the entry.
 char newMark(const FileEntry& e, const sorting::SelectionClock& clock);
+
+// ---------------------------------------------------------------- sizes
+
+// A size as the lists show it: a number and its unit letter, 'K' or 'M'.
+struct ShownSize {
+  unsigned long long value;
+  char unit;
+};
+
+// How a size in bytes becomes a ShownSize. Kilobytes are
+// (bytes + kilobyteRounding) / 1024; from `megabytesFrom` kilobytes on the
+// size is shown in megabytes, (kilobytes + megabyteRounding) / 1024. The
+// lists round differently and their readers see it, so each way has a name
+// below and every list uses one of them.
+struct SizeRule {
+  uint64_t kilobyteRounding;
+  uint64_t megabytesFrom;
+  int64_t megabyteRounding;  // may be negative: below the nearest megabyte
+};
+
+// Totals of an area or of a whole list: the nearest kilobyte, and from
+// 9999 K on the nearest megabyte (an exact half rounds up).
+inline constexpr SizeRule kTotalSize{512, 9999, 512};
+// The total in the heading of the NEW list and of an ALL list limited to a
+// period: as kTotalSize, but the megabytes are taken half a megabyte low,
+// (K - 512) / 1024, so 9999 K shows as 9 M.
+inline constexpr SizeRule kNewestTotalSize{512, 9999, -512};
+// Totals in the areas of the IPF list: as kTotalSize, but an exact half
+// kilobyte or megabyte rounds down.
+inline constexpr SizeRule kIpfTotalSize{511, 9999, 511};
+// One file in the size-and-date column: kilobytes rounded up, so no file
+// shows as 0 K unless it is empty; megabytes above 9999 K, to the nearest.
+inline constexpr SizeRule kEntrySize{1023, 10000, 512};
+// One file in the BBS list: the nearest kilobyte; megabytes above 9999 K.
+inline constexpr SizeRule kBbsEntrySize{512, 10000, 512};
+// The summary tables: the nearest kilobyte, never megabytes.
+inline constexpr SizeRule kSummarySize{512, UINT64_MAX, 0};
+
+ShownSize shownSize(uint64_t bytes, SizeRule rule);
 // 15-character size-and-date column (or offlineDesc for an offline file).
 std::string sizeDateColumn(const RunContext& ctx, const FileEntry& e);
 
@@ -47,9 +84,6 @@ void textLines(OutFile& out, const std::vector<std::string>& lines, EscapeFn esc
 // Copies the list's include file (FIL: each line behind the generated-line
 // prefix and a blank). A missing file is noted at the verbose level only.
 void includeFileCopy(RunContext& ctx, OutFile& out, const ListSpec& spec);
-
-// The generated-line prefix of rewritten description files: 2Dh EBh 08h 08h 20h.
-inline constexpr char kGeneratedPrefix[] = "\x2d\xeb\x08\x08\x20";
 
 struct Segment {
   const char* start = nullptr;

@@ -42,7 +42,7 @@ void writeHeading(RunContext& ctx, OutFile& out, ListSpec& spec, uint32_t admitt
   textLines(out, s.subTitleLines);
 
   const char* stamp = ctx.refreshTimeText();
-  const detail::ShownSize total = detail::headingTotal(sorting::sumAreaBytes(ctx.areas), false);
+  const ShownSize total = shownSize(sorting::sumAreaBytes(ctx.areas), kTotalSize);
   out.printf("\n(%s) Available: %lu files (%llu %cB)", stamp, static_cast<unsigned long>(admitted),
              total.value, total.unit);
   if (spec.noPrivilegeInfo != 'X')

@@ -105,17 +105,8 @@ constexpr const char kStyle[] =
     "thead{display:table-header-group}section.area{break-before:auto}"
     "th button::after{content:none}}\n";
 
-struct ShownSize {
-  ull value;
-  char unit;
-};
-
-// Kilobytes, or megabytes from 9999 K on (the ALL list's area sizes).
-ShownSize areaSize(uint64_t bytes) {
-  const ull kilobytes = (static_cast<ull>(bytes) + 512) / 1024;
-  if (kilobytes >= 9999) return {(kilobytes + 512) / 1024, 'M'};
-  return {kilobytes, 'K'};
-}
+// Sizes of areas and of the whole list, with or without a period.
+ShownSize areaSize(uint64_t bytes) { return shownSize(bytes, kTotalSize); }
 
 std::string sizeText(ShownSize s) { return std::to_string(s.value) + ' ' + s.unit + 'B'; }
 
@@ -413,13 +404,12 @@ void HtmlListWriter::fileRow(const FileEntry& e, size_t cut) {
     text(offlineText_);
     raw("</td><td class=\"r\" data-k=\"0\"></td><td class=\"m\"></td><td class=\"d\">");
   } else {
-    const ull kilobytes = (static_cast<ull>(e.size) + 1023) / 1024;
-    const bool mega = kilobytes > 9999;
+    const ShownSize size = shownSize(e.size, kEntrySize);
     raw("</td><td class=\"s r\" data-k=\"");
     web::appendNumber(buf_, e.size);
     raw("\">");
-    web::appendNumber(buf_, mega ? (kilobytes + 512) / 1024 : kilobytes);
-    buf_.push_back(mega ? 'M' : 'K');
+    web::appendNumber(buf_, size.value);
+    buf_.push_back(size.unit);
     raw("</td><td class=\"r\" data-k=\"");
     web::appendNumber(buf_, static_cast<uint32_t>(e.writeDate) << 16 | e.writeTime);
     raw("\">");

@@ -31,7 +31,7 @@ void writeHeading(RunContext& ctx, OutFile& out, ListSpec& spec, const NewestWin
   textLines(out, s.subTitleLines);
 
   const char* stamp = ctx.refreshTimeText();
-  const detail::ShownSize total = detail::headingTotal(sorting::sumAreaBytes(ctx.areas), true);
+  const ShownSize total = shownSize(sorting::sumAreaBytes(ctx.areas), kNewestTotalSize);
   out.printf("\n(%s) Last %lu %snewest of a total of %lu files (%llu %cB)", stamp,
              detail::headingCount(spec, w.admitted), detail::unitWord(spec.limitUnit),
              static_cast<unsigned long>(w.admitted), total.value, total.unit);

@@ -38,12 +38,6 @@ const char* unitWord(char limitUnit) {
   }
 }
 
-ShownSize headingTotal(uint64_t bytes, bool subtract) {
-  const unsigned long long t = (bytes + 512) / 1024;
-  if (t < 9999) return {t, 'K'};
-  return {subtract ? (t - 512) / 1024 : (t + 512) / 1024, 'M'};
-}
-
 unsigned long headingCount(const ListSpec& spec, uint32_t admitted) {
   if (spec.limitUnit != ' ') return static_cast<uint16_t>(spec.limit);
   // A limit that was not given (-1) reads as the largest unsigned number.

@@ -38,17 +38,8 @@ uint32_t entryTotal(const RunContext& ctx);
 // "" for a blank limitUnit, "days " for D, "weeks " for W, "months " else.
 const char* unitWord(char limitUnit);
 
-// A total in the heading: the value and its unit letter ('K' or 'M').
-struct ShownSize {
-  unsigned long long value;
-  char unit;
-};
-// T = (bytes + 512) / 1024; from 9999 K on megabytes: (T + 512) / 1024, or
-// (T - 512) / 1024 when `subtract` (the headings of lists with a period).
-ShownSize headingTotal(uint64_t bytes, bool subtract);
-
 // The count of "Last %hu ... newest": `limit` when a unit is set, otherwise
-// the admitted files F, at most `limit` when one was given.
+// the admitted files, at most `limit` when one was given.
 unsigned long headingCount(const ListSpec& spec, uint32_t admitted);
 
 // "\n%19sNewest: %s %8s (avail: %8s)" for E, when E has a write date.

@@ -1,7 +1,8 @@
-// File names of the collection: how a file entry holds its name, and every
-// rule that looks at one - the 8.3 test, the comparison of a name with a
+// File names of the collection: how a file entry holds its name, and the
+// rules that look at a whole name - the comparison of a name with a
 // FILES.BBS name or a FileEXclude pattern, the form a list or a console
-// message shows, and whether a description file can hold the name.
+// message shows, and whether a description file can hold the name. The 8.3
+// rules these build on are in model/short_name.h.
 //
 // Names are code-page bytes (the host layer converts host names at its
 // edge), upper-cased in ASCII only, whole: up to the host's 255 bytes.
@@ -15,6 +16,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "model/short_name.h"
 
 namespace kv {
 
@@ -56,53 +59,10 @@ namespace names {
 // The width of the name column of the lists.
 inline constexpr size_t kNameColumn = 12;
 
-// ---------------------------------------------------------------- 8.3 form
-//
-// A name in the 8.3 form is 11 cells: 8 for the base, 3 for the extension,
-// upper-cased (a-z only). A pattern cell may also be the wildcard kAnyCell.
-
-inline constexpr size_t kBaseCells = 8;
-inline constexpr size_t kExtCells = 3;
-// The filler of a cell that the name does not use, and the wildcard cell.
-inline constexpr unsigned char kFillerCell = '.';
-inline constexpr unsigned char kAnyCell = 0;
-
-// Fills `count` cells from a name: '.', blank or the end gives the filler and
-// consumes nothing (so every later cell is a filler too); any other character
-// is upper-cased (a-z only) and consumed. Returns the characters consumed.
-size_t nameCells(size_t count, const char* name, unsigned char* cells);
-
-// Fills `count` cells from a pattern: end, blank or '.' fills the rest with
-// the filler, consuming nothing; '*' fills the rest with kAnyCell and is
-// consumed; '?' gives kAnyCell; any other character is upper-cased.
-size_t patternCells(size_t count, const char* pattern, unsigned char* cells);
-
-// 0 when `name` matches `pattern` in the 8.3 form; otherwise the name cell
-// minus the pattern cell at the first difference, so the result also orders
-// names. Only the first three characters of an extension count; a blank
-// ends a name or a pattern.
-int fileNameMatch(const char* name, const char* pattern);
-
-// A name or a pattern in its 11 cells (base, then extension), for matching
-// one pattern against many names without taking them apart each time.
-struct Cells {
-  unsigned char c[kBaseCells + kExtCells];
-};
-Cells nameCellsOf(const char* name);
-Cells patternCellsOf(const char* pattern);
-// fileNameMatch on cells: matchCells(nameCellsOf(n), patternCellsOf(p)) is
-// fileNameMatch(n, p).
-int matchCells(const Cells& name, const Cells& pattern);
-
 // ---------------------------------------------------------------- whole names
 
 // ASCII upper case of a name (other bytes unchanged), as entries hold it.
 std::string upperCased(std::string_view name);
-
-// True when `name` has the 8.3 form: a base of 1 to 8 bytes, and either no
-// dot or one dot followed by 1 to 3 bytes, with no blank. "?" and "*" count
-// as characters, so a pattern can be tested the same way.
-bool fits83(const char* name);
 
 // The description reader's comparison of an entry's name with the name of
 // a FILES.BBS line (which may hold "?" and "*"): 0 when they match. When

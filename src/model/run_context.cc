@@ -1,5 +1,7 @@
 #include "model/run_context.h"
 
+#include "model/date_text.h"
+
 #include <cstring>
 #include <ctime>
 
@@ -79,21 +81,8 @@ void Collection::append(FileEntry** areaHead, FileEntry* chain) {
   tail = e;
 }
 
-std::string timeText(int64_t epochSeconds) {
-  static const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  time_t t = static_cast<time_t>(epochSeconds);
-  struct tm tm {};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%s %s %2d %02d:%02d", kDays[tm.tm_wday], kMonths[tm.tm_mon],
-                tm.tm_mday, tm.tm_hour, tm.tm_min);
-  return buf;
-}
-
 const char* RunContext::refreshTimeText() {
-  copyText(settings.runTimeText, timeText(host.now()));
+  copyText(settings.runTimeText, stampText(host.now()));
   return settings.runTimeText;
 }
 

@@ -85,7 +85,4 @@ struct RunContext {
   const char* refreshTimeText();
 };
 
-// "Www Mmm dd hh:mm" for a moment in local time.
-std::string timeText(int64_t epochSeconds);
-
 }  // namespace kv

@@ -39,41 +39,6 @@ CountryInfo country(int dateFormat, char dateSep, char timeSep, int timeFormat) 
 }
 const CountryInfo kUs = country(0, '/', ':', 0);
 
-TEST(DateText, CountryOrderAndYears) {
-  struct Case {
-    uint16_t date;
-    CountryInfo country;
-    const char* text;
-  } cases[] = {
-      {packedDate(1994, 3, 15), kUs, " 3/15/94"},
-      {packedDate(2003, 1, 2), kUs, " 1/02/103"},
-      {packedDate(1999, 12, 31), kUs, "12/31/99"},
-      {packedDate(2000, 7, 4), country(1, '.', ':', 1), " 4.07.100"},
-      {packedDate(1994, 3, 15), country(1, '.', ':', 1), "15.03.94"},
-      {packedDate(1994, 3, 15), country(2, '-', '.', 1), "15-03-94"},  // any non-0 code: day first
-      {packedDate(2107, 12, 31), kUs, "12/31/207"},
-      {0, kUs, " 0/00/80"},  // no creation date
-  };
-  for (const auto& c : cases) EXPECT_EQ(dateText(c.date, c.country), c.text) << c.text;
-}
-
-TEST(TimeText, TwelveAndTwentyFourHourClocks) {
-  const CountryInfo de = country(1, '.', ':', 1);
-  const CountryInfo se = country(2, '-', '.', 1);
-  struct Case {
-    uint16_t time;
-    CountryInfo country;
-    const char* text;
-  } cases[] = {
-      {packedTime(10, 4, 6), kUs, "10:04:06a"},   {packedTime(0, 0, 0), kUs, " 0:00:00a"},
-      {packedTime(0, 59, 58), kUs, " 0:59:58a"},  {packedTime(11, 59, 58), kUs, "11:59:58a"},
-      {packedTime(12, 0, 0), kUs, "12:00:00p"},   {packedTime(13, 5, 2), kUs, " 1:05:02p"},
-      {packedTime(23, 30, 10), kUs, "11:30:10p"}, {packedTime(13, 5, 2), de, "13:05:02 "},
-      {packedTime(0, 7, 8), de, " 0:07:08 "},     {packedTime(9, 7, 8), se, " 9.07.08 "},
-  };
-  for (const auto& c : cases) EXPECT_EQ(timeText(c.time, c.country), c.text) << c.text;
-}
-
 TEST(FileLine, NamePaddedToThirteenOrOnALineOfItsOwn) {
   FileInfo info;
   info.creationDate = packedDate(2003, 7, 4);

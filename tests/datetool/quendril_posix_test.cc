@@ -18,6 +18,7 @@
 
 #include "collect/collect.h"
 #include "datetool/datetool.h"
+#include "model/date_text.h"
 #include "model/run_context.h"
 #include "platform/dosattrib.h"
 #include "platform/posix_fs.h"
@@ -89,12 +90,12 @@ TEST_F(QuendrilPosixTest, SetCreationDateRoundTrip) {
   ASSERT_EQ(host_.fileInfo(path, info), 0);
   EXPECT_EQ(info.creationDate, info.writeDate);
   EXPECT_EQ(info.creationTime, info.writeTime);
-  EXPECT_EQ(out_.text.substr(13), "  C:" + dateText(info.writeDate, host_.country()) + " " +
-                                      timeText(info.writeTime, host_.country()) +
-                                      "  A:" + dateText(info.accessDate, host_.country()) + " " +
-                                      timeText(info.accessTime, host_.country()) +
-                                      "  W:" + dateText(info.writeDate, host_.country()) + " " +
-                                      timeText(info.writeTime, host_.country()) + "\n");
+  auto date = [&](uint16_t d) { return dateText(host_.country(), d, YearForm::kSince1900); };
+  auto time = [&](uint16_t t) { return timeText(host_.country(), t, TimeForm::kSeconds); };
+  EXPECT_EQ(out_.text.substr(13), "  C:" + date(info.writeDate) + " " + time(info.writeTime) +
+                                      "  A:" + date(info.accessDate) + " " + time(info.accessTime) +
+                                      "  W:" + date(info.writeDate) + " " + time(info.writeTime) +
+                                      "\n");
 
   // The file's own times are untouched, to the nanosecond.
   struct stat st {};

@@ -24,64 +24,6 @@ std::string written(ListFixture& f, const std::function<void(OutFile&)>& body) {
   return f.fs.file("/OUT.TXT");
 }
 
-TEST(DateText, CountryFormats) {
-  struct Case {
-    int format;
-    char sep;
-    PackedDate date;
-    const char* text;
-  } cases[] = {
-      {1, '.', packDate(1993, 12, 10), "10.12.93"}, {0, '-', packDate(1993, 12, 10), "12-10-93"},
-      {2, '.', packDate(1993, 12, 10), "10.12.93"}, {1, '.', packDate(1994, 7, 3), " 3.07.94"},
-      {0, '/', packDate(2000, 1, 9), " 1/09/00"},
-  };
-  for (const Case& c : cases) {
-    platform::CountryInfo ci{c.format, c.sep, ':', 0, 437};
-    EXPECT_EQ(dateText(ci, c.date), c.text) << c.text;
-  }
-}
-
-TEST(TimeText, TwelveAndTwentyFourHourClocks) {
-  struct Case {
-    int format;
-    PackedTime time;
-    const char* text;
-  } cases[] = {
-      {0, packTime(0, 15, 0), " 0:15a"},  {0, packTime(12, 30, 0), "12:30p"},
-      {0, packTime(13, 5, 0), " 1:05p"},  {0, packTime(21, 5, 0), " 9:05p"},
-      {1, packTime(23, 59, 0), "23:59 "}, {1, packTime(7, 1, 0), " 7:01 "},
-  };
-  for (const Case& c : cases) {
-    platform::CountryInfo ci{0, '-', ':', c.format, 437};
-    EXPECT_EQ(timeText(ci, c.time), c.text) << c.text;
-  }
-}
-
-// Every packed value, against the printf formats the texts are defined by
-// (a NUL separator ends the text, as it ends printf's output string).
-TEST(DateAndTimeText, EveryPackedValueAsPrintfWritesIt) {
-  for (int format : {0, 1, 2}) {
-    for (char sep : {'.', '\0'}) {
-      platform::CountryInfo ci{format, sep, sep, format == 0 ? 0 : 1, 437};
-      for (unsigned v = 0; v <= 0xffff; ++v) {
-        const unsigned day = v & 0x1f, month = (v >> 5) & 0x0f, year = ((v >> 9) + 80) % 100;
-        char want[64];
-        std::snprintf(want, sizeof want, "%2u%c%02u%c%02u", format == 0 ? month : day, sep,
-                      format == 0 ? day : month, sep, year);
-        ASSERT_EQ(dateText(ci, static_cast<PackedDate>(v)), std::string(want)) << v;
-        unsigned hours = v >> 11, minutes = (v >> 5) & 0x3f;
-        char suffix = ' ';
-        if (ci.timeFormat == 0) {
-          suffix = hours >= 12 ? 'p' : 'a';
-          if (hours > 12) hours -= 12;
-        }
-        std::snprintf(want, sizeof want, "%2u%c%02u%c", hours, sep, minutes, suffix);
-        ASSERT_EQ(timeText(ci, static_cast<PackedTime>(v)), std::string(want)) << v;
-      }
-    }
-  }
-}
-
 TEST(NewMark, AgeBoundaries) {
   ListFixture f(1686830400);  // 2023-06-15 12:00 UTC, not a leap year
   struct Case {
@@ -127,6 +69,72 @@ TEST(SizeDateColumn, SizesUnitsAndOffline) {
   EXPECT_EQ(sizeDateColumn(f.ctx, offline), " -- OFFLINE -- ");
   copyText(f.ctx.settings.offlineDesc, "gone");
   EXPECT_EQ(sizeDateColumn(f.ctx, offline), "gone");
+}
+
+// Each rule at its rounding edges, where it turns to megabytes and at the
+// next megabyte step; the rules differ exactly at these sizes.
+TEST(ShownSize, EachRuleAtItsEdges) {
+  struct Case {
+    const char* rule;
+    SizeRule sizes;
+    uint64_t bytes;
+    unsigned long long value;
+    char unit;
+  } cases[] = {
+      {"total", kTotalSize, 0, 0, 'K'},
+      {"total", kTotalSize, 511, 0, 'K'},
+      {"total", kTotalSize, 512, 1, 'K'},
+      {"total", kTotalSize, 1535, 1, 'K'},
+      {"total", kTotalSize, 1536, 2, 'K'},
+      {"total", kTotalSize, 10238463, 9998, 'K'},
+      {"total", kTotalSize, 10238464, 10, 'M'},  // 9999 K
+      {"total", kTotalSize, 11009535, 10, 'M'},
+      {"total", kTotalSize, 11009536, 11, 'M'},
+      {"total", kTotalSize, 5ull << 30, 5120, 'M'},
+
+      {"newest", kNewestTotalSize, 511, 0, 'K'},
+      {"newest", kNewestTotalSize, 512, 1, 'K'},
+      {"newest", kNewestTotalSize, 10238463, 9998, 'K'},
+      {"newest", kNewestTotalSize, 10238464, 9, 'M'},  // 9999 K
+      {"newest", kNewestTotalSize, 11009535, 9, 'M'},
+      {"newest", kNewestTotalSize, 11009536, 10, 'M'},
+      {"newest", kNewestTotalSize, 5ull << 30, 5119, 'M'},
+
+      {"ipf", kIpfTotalSize, 512, 0, 'K'},
+      {"ipf", kIpfTotalSize, 513, 1, 'K'},
+      {"ipf", kIpfTotalSize, 1536, 1, 'K'},
+      {"ipf", kIpfTotalSize, 1537, 2, 'K'},
+      {"ipf", kIpfTotalSize, 10238464, 9998, 'K'},
+      {"ipf", kIpfTotalSize, 10238465, 10, 'M'},  // 9999 K
+      {"ipf", kIpfTotalSize, 11010560, 10, 'M'},
+      {"ipf", kIpfTotalSize, 11010561, 11, 'M'},
+
+      {"entry", kEntrySize, 0, 0, 'K'},
+      {"entry", kEntrySize, 1, 1, 'K'},
+      {"entry", kEntrySize, 1024, 1, 'K'},
+      {"entry", kEntrySize, 1025, 2, 'K'},
+      {"entry", kEntrySize, 10238976, 9999, 'K'},
+      {"entry", kEntrySize, 10238977, 10, 'M'},  // 10000 K
+      {"entry", kEntrySize, 11009024, 10, 'M'},
+      {"entry", kEntrySize, 11009025, 11, 'M'},
+
+      {"bbs entry", kBbsEntrySize, 511, 0, 'K'},
+      {"bbs entry", kBbsEntrySize, 512, 1, 'K'},
+      {"bbs entry", kBbsEntrySize, 10239487, 9999, 'K'},
+      {"bbs entry", kBbsEntrySize, 10239488, 10, 'M'},  // 10000 K
+      {"bbs entry", kBbsEntrySize, 11009535, 10, 'M'},
+      {"bbs entry", kBbsEntrySize, 11009536, 11, 'M'},
+
+      {"summary", kSummarySize, 511, 0, 'K'},
+      {"summary", kSummarySize, 512, 1, 'K'},
+      {"summary", kSummarySize, 10238464, 9999, 'K'},
+      {"summary", kSummarySize, 20ull << 40, 21474836480ull, 'K'},
+  };
+  for (const Case& c : cases) {
+    const ShownSize size = shownSize(c.bytes, c.sizes);
+    EXPECT_EQ(size.value, c.value) << c.rule << " " << c.bytes;
+    EXPECT_EQ(size.unit, c.unit) << c.rule << " " << c.bytes;
+  }
 }
 
 TEST(RuleLine, RunsAndTheEightyColumnLimit) {
@@ -349,14 +357,14 @@ TEST(IncludeFileCopy, CopiesLinesPrefixesForFilAndWarnsWhenMissing) {
   ListSpec fil = defaultListSpec(kFil);
   fil.includeFile = "inc.txt";  // found without regard to case
   EXPECT_EQ(written(f, [&](OutFile& o) { includeFileCopy(f.ctx, o, fil); }),
-            std::string(kGeneratedPrefix) + " first\r\n" + kGeneratedPrefix + " second\r\n" +
-                kGeneratedPrefix + " last without newline");
+            std::string(kGeneratedLinePrefix) + " first\r\n" + kGeneratedLinePrefix +
+                " second\r\n" + kGeneratedLinePrefix + " last without newline");
   // A line longer than 2047 bytes arrives in pieces, each prefixed for FIL.
   f.fs.addFile("/LONG.TXT", std::string(2100, 'x') + "\n");
   fil.includeFile = "LONG.TXT";
   EXPECT_EQ(written(f, [&](OutFile& o) { includeFileCopy(f.ctx, o, fil); }),
-            std::string(kGeneratedPrefix) + " " + std::string(2047, 'x') + kGeneratedPrefix + " " +
-                std::string(53, 'x') + "\r\n");
+            std::string(kGeneratedLinePrefix) + " " + std::string(2047, 'x') +
+                kGeneratedLinePrefix + " " + std::string(53, 'x') + "\r\n");
 
   all.includeFile = "MISSING.TXT";
   EXPECT_EQ(written(f, [&](OutFile& o) { includeFileCopy(f.ctx, o, all); }), "");

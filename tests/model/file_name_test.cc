@@ -1,5 +1,5 @@
-// The name rules of the collection: the 8.3 test, the comparison of a name
-// with a FILES.BBS name or pattern, exclusion patterns, what a description
+// The name rules of the collection: the comparison of a name with a
+// FILES.BBS name or pattern, exclusion patterns, what a description
 // file can hold, and how lists and messages show a name.
 #include "model/file_name.h"
 
@@ -13,30 +13,6 @@ namespace kv::names {
 namespace {
 
 int sign(int v) { return (v > 0) - (v < 0); }
-
-TEST(FileName, Fits83) {
-  struct Case {
-    const char* name;
-    bool fits;
-  } cases[] = {
-      {"A.ZIP", true},
-      {"ABCDEFGH.ZIP", true},
-      {"README", true},
-      {"CAF\x82.ZIP", true},
-      {"*.*", true},
-      {"A?.*", true},
-      {"ABCDEFGHI.ZIP", false},
-      {"A.ZIPX", false},
-      {"A.B.C", false},
-      {"A.", false},
-      {".ZIP", false},
-      {"", false},
-      {"SP ACE.ZIP", false},
-      {"LONGFILENAME", false},
-      {"LINUX-6.1.TAR.XZ", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(fits83(c.name), c.fits) << c.name;
-}
 
 // The reader's comparison: a name of the collection (upper case, as entries
 // hold it) against the name word of a FILES.BBS line.
