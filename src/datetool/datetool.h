@@ -4,7 +4,7 @@
 // its last-write date and time.
 //
 // It reaches files only through platform::Host. The help screen, the lines
-// and the designed failure messages go to `out`; "No file matches" and the
+// and the failure messages go to `out`; "No file matches" and the
 // note on a symbolic link left unchanged go to `err`.
 #pragma once
 

@@ -1,6 +1,7 @@
 // The IPF and IP2 list writers: one driver walks the sorted pointer array,
-// opens an area page at each area change, cuts long areas into parts of at
-// most S entries and hands each entry to the form's entry writer.
+// opens an area page at each area change, cuts a long area into parts of at
+// most the list's limit of entries and hands each entry to the form's entry
+// writer.
 //
 // In the IPF form each file's size and date is a footnote. The IPF compiler
 // takes no footnote inside a definition list: it ends the list there and
@@ -29,7 +30,8 @@ enum class Form { kDefinitionList, kTable };
 
 constexpr unsigned kProgressEvery = 25;
 
-// Part size S; a limit below 1 leaves the area in one part.
+// How many entries a part of an area holds: the list's limit. Without a
+// limit (below 1) an area stays in one part, however long.
 uint32_t partSize(const ListSpec& spec) {
   return spec.limit > 0 ? static_cast<uint32_t>(spec.limit) : 0;
 }
@@ -66,7 +68,7 @@ class IpfDocument {
     return names;
   }
 
-  // Writes the "File List per Area" page and every area; returns W, the
+  // Writes the "File List per Area" page and every area; returns the
   // number of file entries written.
   uint32_t writeAreas() {
     out_.printf("%s%s\n", ":h1.", "File List per Area");

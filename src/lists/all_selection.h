@@ -14,10 +14,10 @@
 
 namespace kv::lists::detail {
 
-// Sorts the shared array as the ALL list does and returns S, the number of
-// entries at its front that the list walks: with a period (limitUnit set)
-// the array is sorted newest first and S is the window's length, else S is
-// the whole array; then the first S entries are sorted by the list's order
+// Sorts the shared array as the ALL list does and returns how many entries
+// at its front the list walks: with a period (limitUnit set) the array is
+// sorted newest first and the list walks the entries of the date window,
+// else the whole array; then those entries are sorted by the list's order
 // ('A'/'G' area then name, 'D' area then newest, 'K' area then line order).
 // Announces the re-sort at the verbose level through `frame`.
 uint32_t selectLikeAllList(RunContext& ctx, const ListSpec& spec, ListFrame& frame,

@@ -18,9 +18,9 @@ namespace kv::lists::detail {
 
 // The result of the newest-first selection.
 struct NewestWindow {
-  uint32_t admitted = 0;              // F: files the counting pass admitted (no period)
-  uint32_t size = 0;                  // S: entries at the front that belong to the window
-  const FileEntry* newest = nullptr;  // E: newest admitted entry in the window
+  uint32_t admitted = 0;              // files the counting pass admitted (no period)
+  uint32_t size = 0;                  // entries at the front that belong to the window
+  const FileEntry* newest = nullptr;  // the newest admitted entry in the window
 };
 
 // Sorts the whole array newest first, runs the counting pass, finds the
@@ -42,7 +42,8 @@ const char* unitWord(char limitUnit);
 // the admitted files, at most `limit` when one was given.
 unsigned long headingCount(const ListSpec& spec, uint32_t admitted);
 
-// "\n%19sNewest: %s %8s (avail: %8s)" for E, when E has a write date.
+// "\n%19sNewest: %s %8s (avail: %8s)" for the newest entry, when it has a
+// write date.
 void newestLine(RunContext& ctx, OutFile& out, const FileEntry* newest);
 
 // "\n%19s%s %c%s, %c%s": the legend of the '*' and '+' marks.

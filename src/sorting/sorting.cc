@@ -118,8 +118,10 @@ bool rankAreas(const RunSettings& s, size_t n, const AreaOf& areaOf) {
   return distinct;
 }
 
-// The designed quicksort: middle pivot (held as a value while elements move),
-// recursion into the shorter part, the longer part by the loop.
+// Quicksort with the middle element as pivot (held as a value while elements
+// move), recursing into the shorter part and looping over the longer one.
+// Entries that compare equal end where this algorithm leaves them, and the
+// lists show that order, so no other sort can stand in for it.
 template <typename T, typename Compare>
 void quicksort(T* e, long first, long last, const Compare& cmp) {
   while (last - first >= 1) {

@@ -30,9 +30,10 @@ enum class FileOrder {
 // The comparator of `order` on two entries.
 int compareEntries(const RunSettings& s, FileOrder order, const FileEntry& a, const FileEntry& b);
 
-// The designed quicksort (middle pivot, recursion into the shorter part) on
-// entries[first..last], both included. Entries that compare equal end in the
-// order this algorithm leaves them, which the lists show.
+// Sorts entries[first..last], both included, with a quicksort that takes the
+// middle element as pivot and recurses into the shorter part. Entries that
+// compare equal end in the order this algorithm leaves them, which the lists
+// show.
 void sortEntries(const RunSettings& s, FileEntry** entries, long first, long last, FileOrder order);
 
 // Stable sorts of the area table: by downloadPath then name (collection), and
@@ -62,8 +63,8 @@ bool entryFilter(const FileEntry& e, const ListSpec& spec, bool useWindow,
 uint32_t countingPass(std::vector<AreaEntry>& areas, FileEntry* const* entries, uint32_t count,
                       const ListSpec& spec, const SelectionClock& clock);
 
-// On a newest-first array: the length S of the window at its front, and the
-// newest admitted entry in it (or nullptr).
+// On a newest-first array: how many entries at its front belong to the
+// list's date window, and the newest admitted entry among them (or nullptr).
 uint32_t newestSelection(FileEntry* const* entries, uint32_t count, const ListSpec& spec,
                          const SelectionClock& clock, const FileEntry*& newest);
 

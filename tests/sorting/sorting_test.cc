@@ -123,7 +123,7 @@ TEST(SortEntries, LargeArrayMatchesComparator) {
   }
 }
 
-// The designed quicksort written out plainly over the comparator itself: the
+// The quicksort of sortEntries written out plainly over the comparator: the
 // sort must make exactly its moves, whatever keys it works on internally.
 void referenceQuicksort(const RunSettings& s, FileOrder order, FileEntry** e, long first,
                         long last) {
