@@ -40,12 +40,178 @@ void formatInteger(std::string& out, bool negative, unsigned long long magnitude
   if (left) pad(out, width - body, ' ');
 }
 
+// One conversion of a format string: "%", flags, width, precision, length
+// modifier and the conversion letter.
+enum class Length { kNone, kChar, kShort, kLong, kLongLong, kSize };
+struct Conversion {
+  bool left = false;  // '-'
+  bool zero = false;  // '0'
+  int width = 0;
+  int precision = -1;  // none given
+  Length length = Length::kNone;
+  char letter = '\0';
+};
+
+// Reads a width or a precision of digits; false when it exceeds kMostPadding.
+bool readNumber(const char*& f, int& value) {
+  value = 0;
+  while (*f >= '0' && *f <= '9') {
+    value = value * 10 + (*f++ - '0');
+    if (value > kMostPadding) return false;
+  }
+  return true;
+}
+
+// The flags and the width; a '*' width comes from the arguments, a negative
+// one meaning '-' and its size.
+bool readWidth(const char*& f, va_list& ap, Conversion& c) {
+  for (;; ++f) {
+    if (*f == '-')
+      c.left = true;
+    else if (*f == '0')
+      c.zero = true;
+    else
+      break;
+  }
+  if (*f != '*') return readNumber(f, c.width);
+  ++f;
+  c.width = va_arg(ap, int);
+  if (c.width < -kMostPadding || c.width > kMostPadding) return false;
+  if (c.width < 0) {
+    c.left = true;
+    c.width = -c.width;
+  }
+  return true;
+}
+
+// The precision after '.'; a negative '*' precision counts as none.
+bool readPrecision(const char*& f, va_list& ap, Conversion& c) {
+  if (*f != '.') return true;
+  ++f;
+  if (*f != '*') return readNumber(f, c.precision);
+  ++f;
+  c.precision = va_arg(ap, int);
+  if (c.precision < 0) c.precision = -1;
+  return true;
+}
+
+void readLength(const char*& f, Conversion& c) {
+  if (*f == 'h') {
+    ++f;
+    c.length = Length::kShort;
+    if (*f == 'h') {
+      ++f;
+      c.length = Length::kChar;
+    }
+  } else if (*f == 'l') {
+    ++f;
+    c.length = Length::kLong;
+    if (*f == 'l') {
+      ++f;
+      c.length = Length::kLongLong;
+    }
+  } else if (*f == 'z') {
+    ++f;
+    c.length = Length::kSize;
+  }
+}
+
+// Reads the conversion after its '%' (taking '*' values from the
+// arguments); false for an outsized field or a format that ends inside it.
+bool readConversion(const char*& f, va_list& ap, Conversion& c) {
+  if (!readWidth(f, ap, c) || !readPrecision(f, ap, c)) return false;
+  readLength(f, c);
+  c.letter = *f;
+  if (c.letter == '\0') return false;
+  ++f;
+  return true;
+}
+
+long long signedArgument(va_list& ap, Length length) {
+  switch (length) {
+    case Length::kChar:
+      return static_cast<signed char>(va_arg(ap, int));
+    case Length::kShort:
+      return static_cast<short>(va_arg(ap, int));
+    case Length::kLong:
+      return va_arg(ap, long);
+    case Length::kLongLong:
+      return va_arg(ap, long long);
+    case Length::kSize:
+      return static_cast<long long>(va_arg(ap, size_t));
+    default:
+      return va_arg(ap, int);
+  }
+}
+
+unsigned long long unsignedArgument(va_list& ap, Length length) {
+  switch (length) {
+    case Length::kChar:
+      return static_cast<unsigned char>(va_arg(ap, unsigned));
+    case Length::kShort:
+      return static_cast<unsigned short>(va_arg(ap, unsigned));
+    case Length::kLong:
+      return va_arg(ap, unsigned long);
+    case Length::kLongLong:
+      return va_arg(ap, unsigned long long);
+    case Length::kSize:
+      return va_arg(ap, size_t);
+    default:
+      return va_arg(ap, unsigned);
+  }
+}
+
+// %s, padded to the width; a precision cuts the text.
+void formatText(std::string& out, const Conversion& c, const char* text) {
+  const size_t n =
+      c.precision >= 0 ? strnlen(text, static_cast<size_t>(c.precision)) : std::strlen(text);
+  const int fill = c.width - static_cast<int>(std::min<size_t>(n, kMostPadding));
+  if (!c.left) pad(out, fill, ' ');
+  out.append(text, n);
+  if (c.left) pad(out, fill, ' ');
+}
+
+// Formats one argument by `c`; false for what only vsnprintf handles.
+bool formatArgument(std::string& out, const Conversion& c, va_list& ap) {
+  switch (c.letter) {
+    case 's': {
+      if (c.length != Length::kNone || c.zero) return false;
+      const char* text = va_arg(ap, const char*);
+      if (!text) return false;
+      formatText(out, c, text);
+      return true;
+    }
+    case 'c': {
+      if (c.length != Length::kNone || c.zero) return false;
+      const char ch = static_cast<char>(static_cast<unsigned char>(va_arg(ap, int)));
+      if (!c.left) pad(out, c.width - 1, ' ');
+      out.push_back(ch);
+      if (c.left) pad(out, c.width - 1, ' ');
+      return true;
+    }
+    case 'd':
+    case 'i': {
+      const long long v = signedArgument(ap, c.length);
+      const unsigned long long magnitude =
+          v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+      formatInteger(out, v < 0, magnitude, c.width, c.precision, c.left, c.zero);
+      return true;
+    }
+    case 'u':
+      formatInteger(out, false, unsignedArgument(ap, c.length), c.width, c.precision, c.left,
+                    c.zero);
+      return true;
+    default:
+      return false;
+  }
+}
+
 // printf for the conversions lists are written with: %s, %c, %d, %i and %u
 // with the flags '-' and '0', widths, precisions ('*' included) and the
 // length modifiers hh, h, l, ll and z. Anything else (another conversion or
 // flag, a null string, an outsized field) returns false, and the caller lets
 // vsnprintf format the whole text instead. Appends to `out`.
-bool formatCommon(std::string& out, const char* f, va_list ap) {
+bool formatCommon(std::string& out, const char* f, va_list& ap) {
   while (*f) {
     if (*f != '%') {
       const char* next = std::strchr(f, '%');
@@ -60,144 +226,8 @@ bool formatCommon(std::string& out, const char* f, va_list ap) {
       ++f;
       continue;
     }
-    bool left = false, zero = false;
-    for (;; ++f) {
-      if (*f == '-')
-        left = true;
-      else if (*f == '0')
-        zero = true;
-      else
-        break;
-    }
-    int width = 0;
-    if (*f == '*') {
-      width = va_arg(ap, int);
-      if (width < -kMostPadding || width > kMostPadding) return false;
-      if (width < 0) {
-        left = true;
-        width = -width;
-      }
-      ++f;
-    } else {
-      while (*f >= '0' && *f <= '9') {
-        width = width * 10 + (*f++ - '0');
-        if (width > kMostPadding) return false;
-      }
-    }
-    int precision = -1;
-    if (*f == '.') {
-      ++f;
-      if (*f == '*') {
-        precision = va_arg(ap, int);
-        if (precision < 0) precision = -1;
-        ++f;
-      } else {
-        precision = 0;
-        while (*f >= '0' && *f <= '9') {
-          precision = precision * 10 + (*f++ - '0');
-          if (precision > kMostPadding) return false;
-        }
-      }
-    }
-    enum class Length { kNone, kChar, kShort, kLong, kLongLong, kSize } length = Length::kNone;
-    if (*f == 'h') {
-      ++f;
-      length = Length::kShort;
-      if (*f == 'h') {
-        ++f;
-        length = Length::kChar;
-      }
-    } else if (*f == 'l') {
-      ++f;
-      length = Length::kLong;
-      if (*f == 'l') {
-        ++f;
-        length = Length::kLongLong;
-      }
-    } else if (*f == 'z') {
-      ++f;
-      length = Length::kSize;
-    }
-    const char conversion = *f;
-    if (conversion == '\0') return false;
-    ++f;
-    switch (conversion) {
-      case 's': {
-        if (length != Length::kNone || zero) return false;
-        const char* text = va_arg(ap, const char*);
-        if (!text) return false;
-        const size_t n =
-            precision >= 0 ? strnlen(text, static_cast<size_t>(precision)) : std::strlen(text);
-        const int fill = width - static_cast<int>(std::min<size_t>(n, kMostPadding));
-        if (!left) pad(out, fill, ' ');
-        out.append(text, n);
-        if (left) pad(out, fill, ' ');
-        break;
-      }
-      case 'c': {
-        if (length != Length::kNone || zero) return false;
-        const char c = static_cast<char>(static_cast<unsigned char>(va_arg(ap, int)));
-        if (!left) pad(out, width - 1, ' ');
-        out.push_back(c);
-        if (left) pad(out, width - 1, ' ');
-        break;
-      }
-      case 'd':
-      case 'i': {
-        long long v;
-        switch (length) {
-          case Length::kChar:
-            v = static_cast<signed char>(va_arg(ap, int));
-            break;
-          case Length::kShort:
-            v = static_cast<short>(va_arg(ap, int));
-            break;
-          case Length::kLong:
-            v = va_arg(ap, long);
-            break;
-          case Length::kLongLong:
-            v = va_arg(ap, long long);
-            break;
-          case Length::kSize:
-            v = static_cast<long long>(va_arg(ap, size_t));
-            break;
-          default:
-            v = va_arg(ap, int);
-            break;
-        }
-        const unsigned long long magnitude =
-            v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-        formatInteger(out, v < 0, magnitude, width, precision, left, zero);
-        break;
-      }
-      case 'u': {
-        unsigned long long v;
-        switch (length) {
-          case Length::kChar:
-            v = static_cast<unsigned char>(va_arg(ap, unsigned));
-            break;
-          case Length::kShort:
-            v = static_cast<unsigned short>(va_arg(ap, unsigned));
-            break;
-          case Length::kLong:
-            v = va_arg(ap, unsigned long);
-            break;
-          case Length::kLongLong:
-            v = va_arg(ap, unsigned long long);
-            break;
-          case Length::kSize:
-            v = va_arg(ap, size_t);
-            break;
-          default:
-            v = va_arg(ap, unsigned);
-            break;
-        }
-        formatInteger(out, false, v, width, precision, left, zero);
-        break;
-      }
-      default:
-        return false;
-    }
+    Conversion c;
+    if (!readConversion(f, ap, c) || !formatArgument(out, c, ap)) return false;
   }
   return true;
 }
