@@ -51,8 +51,18 @@ void addLongNameBbs(ListFixture& f) {
                       .privilege = kPrivSysop});
 }
 
-TEST(AllList, LongAreaNamesUseBannerHeaders) {
-  ListFixture f;
+// Each golden case lays out a collection and the list's specification; the
+// written list must match its expected file byte for byte.
+struct GoldenCase {
+  const char* name;
+  ListSpec (*setUp)(ListFixture& f);
+  const char* outputName;
+  const char* expectedFile;  // under tests/data
+  const char* stdoutText;    // what the run prints; nullptr: not checked
+};
+
+// Long area names: banner headers, text lines, an include file.
+ListSpec longAreaNames(ListFixture& f) {
   addLongNameBbs(f);
   f.build();
   f.ctx.settings.preTitleLines = {"Welcome to the BBS"};
@@ -61,16 +71,12 @@ TEST(AllList, LongAreaNamesUseBannerHeaders) {
   f.fs.addFile("/ALL.HDR", "Header line 1\r\nHeader line 2\n");
   ListSpec spec = f.spec(kAll, kPrivNormal);
   spec.includeFile = "ALL.HDR";
-  writeAllList(f.ctx, spec);
-  EXPECT_EQ(f.err.text, "");
-  EXPECT_EQ(f.out.text, "Writing KORVENTA.A~N\n");
-  EXPECT_TRUE(test::matchesDataFile(f.output("KORVENTA.A~N"), "lists/all/long_names.txt"));
+  return spec;
 }
 
 // Short area names (three characters at most) with a period of one week,
 // day-month-year dates and a 24-hour clock, font 1, verbose progress.
-TEST(AllList, ShortAreaNamesWithPeriod) {
-  ListFixture f;
+ListSpec shortAreaNamesWithPeriod(ListFixture& f) {
   f.ctx.settings.countryInfo = {1, '.', ':', 1, 437};
   f.ctx.settings.progressLevel = 'V';
   f.addArea("OS2", "OS/2 programs", kPrivNormal, groupBit('B'));
@@ -101,23 +107,13 @@ TEST(AllList, ShortAreaNamesWithPeriod) {
   spec.titleFont = 1;
   spec.limit = 1;
   spec.limitUnit = 'W';
-  writeAllList(f.ctx, spec);
-  EXPECT_EQ(f.err.text, "");
-  EXPECT_EQ(f.out.text,
-            "Sorting 5 entries from 3 areas for KORVENTA.A~N\n"
-            "Re-sorting first 3 entries on filename\n"
-            "Writing KORVENTA.A~N\n"
-            " \tFile entries written\r"
-            "     3\n"
-            "Writing  Summary\n");
-  EXPECT_TRUE(test::matchesDataFile(f.output("KORVENTA.A~N"), "lists/all/short_names_period.txt"));
+  return spec;
 }
 
 // Description-file order with comment lines (AVATAR codes stripped), no
 // privilege information, font 0 (no banners; short names still drawn in
 // font 2).
-TEST(AllList, KeepOrderWithCommentsNoPrivilegeFontZero) {
-  ListFixture f;
+ListSpec keepOrderWithCommentsNoPrivilegeFontZero(ListFixture& f) {
   f.addArea("ART", "Pictures", kPrivNormal, groupBit('2'));
   f.addArea("TXT", "Texts");
   f.addArea("SEC", "Secret", kPrivSysop);
@@ -147,9 +143,57 @@ TEST(AllList, KeepOrderWithCommentsNoPrivilegeFontZero) {
   spec.noPrivilegeInfo = 'X';
   spec.titleFont = 0;
   spec.descMode = 'T';
-  writeAllList(f.ctx, spec);
-  EXPECT_TRUE(test::matchesDataFile(f.output("KORVENTA.A~N"), "lists/all/keep_order.txt"));
+  return spec;
 }
+
+// Code page 850: the half-block shading of font 2 becomes double lines.
+ListSpec codePage850Font2(ListFixture& f) {
+  f.ctx.settings.countryInfo.codePage = 850;
+  f.addArea("BACKUP", "Backups");
+  f.addFile(
+      "BACKUP",
+      {.name = "DATA.ZIP", .size = 10238977, .date = packDate(2024, 6, 1), .description = "Big"});
+  f.build();
+  ListSpec spec = f.spec(kAll, kPrivSysop);
+  spec.titleFont = 2;
+  spec.wrapIndent = 10;
+  return spec;
+}
+
+const GoldenCase kGoldenCases[] = {
+    {"LongAreaNamesUseBannerHeaders", longAreaNames, "KORVENTA.A~N", "lists/all/long_names.txt",
+     "Writing KORVENTA.A~N\n"},
+    {"ShortAreaNamesWithPeriod", shortAreaNamesWithPeriod, "KORVENTA.A~N",
+     "lists/all/short_names_period.txt",
+     "Sorting 5 entries from 3 areas for KORVENTA.A~N\n"
+     "Re-sorting first 3 entries on filename\n"
+     "Writing KORVENTA.A~N\n"
+     " \tFile entries written\r"
+     "     3\n"
+     "Writing  Summary\n"},
+    {"KeepOrderWithCommentsNoPrivilegeFontZero", keepOrderWithCommentsNoPrivilegeFontZero,
+     "KORVENTA.A~N", "lists/all/keep_order.txt", nullptr},
+    {"CodePage850Font2", codePage850Font2, "KORVENTA.A~S", "lists/all/cp850_font2.txt", nullptr},
+};
+
+class AllListGolden : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(AllListGolden, MatchesExpectedFile) {
+  const GoldenCase& c = GetParam();
+  ListFixture f;
+  ListSpec spec = c.setUp(f);
+  writeAllList(f.ctx, spec);
+  EXPECT_EQ(f.err.text, "");
+  if (c.stdoutText) {
+    EXPECT_EQ(f.out.text, c.stdoutText);
+  }
+  EXPECT_TRUE(test::matchesDataFile(f.output(c.outputName), c.expectedFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllList, AllListGolden, ::testing::ValuesIn(kGoldenCases),
+                         [](const ::testing::TestParamInfo<GoldenCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // /X leaves out the privilege texts and nothing else: in the banner layout
 // (an area name longer than three characters) the privilege line goes with
@@ -194,22 +238,6 @@ TEST(AllList, NoPrivilegeInfoLeavesOutOnlyThePrivilegeTexts) {
     EXPECT_EQ(written[1], expected);
     EXPECT_EQ(written[1].find("\r\n\r\n Newest:"), std::string::npos);
   }
-}
-
-// Code page 850: the half-block shading of font 2 becomes double lines.
-TEST(AllList, CodePage850Font2) {
-  ListFixture f;
-  f.ctx.settings.countryInfo.codePage = 850;
-  f.addArea("BACKUP", "Backups");
-  f.addFile(
-      "BACKUP",
-      {.name = "DATA.ZIP", .size = 10238977, .date = packDate(2024, 6, 1), .description = "Big"});
-  f.build();
-  ListSpec spec = f.spec(kAll, kPrivSysop);
-  spec.titleFont = 2;
-  spec.wrapIndent = 10;
-  writeAllList(f.ctx, spec);
-  EXPECT_TRUE(test::matchesDataFile(f.output("KORVENTA.A~S"), "lists/all/cp850_font2.txt"));
 }
 
 }  // namespace
