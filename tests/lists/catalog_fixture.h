@@ -1,100 +1,69 @@
-// CatalogWorld: a small area table and collection built by hand over a
-// HostFixture, for the tests of the DUP, ORP, OK and FILES.BBS writers.
+// CatalogWorld: the ListFixture as the tests of the DUP, ORP, OK and
+// FILES.BBS writers use it - areas with their own download paths, files
+// given by position, the list title left empty - and the expected files of
+// those lists.
 //
 //   CatalogWorld w;
 //   AreaEntry& util = w.area("UTIL", "C:\\FILES\\UTIL\\");
 //   w.file(util, "A.ZIP", 1000, kv::packDate(1994, 7, 3), "An archive");
 //   w.finish();                      // pointer array, counts, sort names
 //   kv::lists::writeDupList(w.ctx, spec);
-//   expectSameBytes(w.f.fs.file("/KORVENTA.DUP"), w.expected("dup/exempt_pairs.txt"));
+//   expectSameBytes(w.fs.file("/KORVENTA.DUP"), w.expected("dup/exempt_pairs.txt"));
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "model/records.h"
 #include "model/run_context.h"
 #include "support/expect_bytes.h"
-#include "support/host_fixture.h"
+#include "support/list_fixture.h"
 
 namespace kv::test {
 
-struct CatalogWorld {
-  CatalogWorld() : ctx(f.ctx) {
-    ctx.areas.reserve(32);  // entries point into the table
+struct CatalogWorld : ListFixture {
+  CatalogWorld() {
+    copyText(ctx.settings.title, "");
     copyText(ctx.settings.runTimeText, "Sat Jun 15 12:00");
-    ctx.host.setSystemInfo({"Linux", 6, 1});
-    ctx.settings.wordBits = 64;
   }
 
   AreaEntry& area(const char* name, const char* downloadPath, Privilege privilege = kPrivNormal,
                   const char* description = "") {
-    AreaEntry& a = ctx.areas.emplace_back();
-    copyText(a.name, name);
+    AreaEntry& a = addArea(name, description, privilege);
     copyText(a.downloadPath, downloadPath);
-    copyText(a.description, description);
-    a.privilege = privilege;
-    a.recordIndex = static_cast<uint16_t>(ctx.areas.size() - 1);
     return a;
   }
 
-  // A present file (date 0: offline) whose arrival date is its write date.
+  // A present file (date 0: offline), written at 10:00, whose arrival date
+  // is its write date; a null description leaves the entry without one.
   FileEntry& file(AreaEntry& a, const char* name, uint64_t size, PackedDate date,
                   const char* description, Privilege privilege = kPrivNormal,
                   int16_t sequence = -1) {
-    FileEntry* e = ctx.collection.newEntry();
-    e->area = &a;
-    ctx.collection.setName(*e, name);
-    e->size = size;
-    e->writeDate = date;
-    e->writeTime = date ? packTime(10, 0, 0) : 0;
-    e->arrivalDate = e->writeDate;
-    e->arrivalTime = e->writeTime;
-    e->description = description ? ctx.collection.newText(description) : nullptr;
-    e->privilege = privilege;
-    e->sequence = sequence;
-    ctx.collection.append(nullptr, e);
-    return *e;
+    return addFile(
+        a, {.name = name,
+            .size = size,
+            .date = date,
+            .time = date ? packTime(10, 0, 0) : PackedTime{0},
+            .description = description ? std::optional<std::string>(description) : std::nullopt,
+            .privilege = privilege,
+            .sequence = sequence});
   }
 
   FileEntry& text(AreaEntry& a, const char* text, Privilege privilege, int16_t sequence) {
-    FileEntry* e = ctx.collection.newEntry();
-    e->area = &a;
-    e->description = ctx.collection.newText(text);
-    e->privilege = privilege;
-    e->sequence = sequence;
-    e->flags = kFlagText;
-    ctx.collection.append(nullptr, e);
-    return *e;
+    return addText(a, text, sequence, privilege);
   }
 
   // The pointer array in chain order, the counts, the longest area name and
   // the padded sort names.
-  void finish() {
-    size_t width = 0;
-    for (const AreaEntry& a : ctx.areas) width = std::max(width, std::string(a.name).size());
-    for (AreaEntry& a : ctx.areas) {
-      std::string padded(a.name);
-      padded.resize(width, ' ');
-      copyText(a.sortName, padded);
-    }
-    ctx.areaNameWidth = static_cast<uint16_t>(width);
-    ctx.entries.clear();
-    for (FileEntry* e = ctx.collection.head; e; e = e->next) ctx.entries.push_back(e);
-    ctx.settings.entryCount = static_cast<uint32_t>(ctx.entries.size());
-    ctx.settings.areaCount = static_cast<uint16_t>(ctx.areas.size());
-  }
+  void finish() { build(); }
 
   static std::string expected(const std::string& relative) {
     std::string data = readTestData("lists/" + relative);
     EXPECT_FALSE(data.empty()) << "missing expected file " << relative;
     return data;
   }
-
-  HostFixture f;
-  RunContext& ctx;
 };
 
 // Compares whole outputs; a mismatch names the first differing line.

@@ -53,7 +53,7 @@ struct DupWorld : CatalogWorld {
 
   // "NAME AREA" of every entry line of the written list.
   std::vector<std::string> writtenLines() {
-    std::string text = f.fs.file("/KORVENTA.DUP");
+    std::string text = fs.file("/KORVENTA.DUP");
     std::vector<std::string> names;
     size_t pos = text.find("\xC4\xC4 ");  // the rule line under the heading
     pos = text.find('\n', pos) + 1;
@@ -72,9 +72,9 @@ TEST(DupList, WritesTwinsButNotExemptPairsWholeFile) {
   DupWorld w;
   w.pairs({{"ZIP", "TXT"}});
   lists::writeDupList(w.ctx, w.spec);
-  expectSameBytes(w.f.fs.file("/KORVENTA.DUP"), w.expected("dup/exempt_pairs.txt"));
-  EXPECT_EQ(w.f.err.text, "");
-  EXPECT_EQ(w.f.out.text, "Writing KORVENTA.DUP\n");
+  expectSameBytes(w.fs.file("/KORVENTA.DUP"), w.expected("dup/exempt_pairs.txt"));
+  EXPECT_EQ(w.err.text, "");
+  EXPECT_EQ(w.out.text, "Writing KORVENTA.DUP\n");
 }
 
 TEST(DupList, ExemptPairsDecideWhichTwinsAreListed) {
@@ -125,7 +125,7 @@ TEST(DupList, SameNameTwiceInOneAreaAndTextEntriesNeverListed) {
   spec.titleFont = 0;
   w.ctx.settings.progressLevel = 'V';
   lists::writeDupList(w.ctx, spec);
-  const std::string text = w.f.fs.file("/KORVENTA.DUP");
+  const std::string text = w.fs.file("/KORVENTA.DUP");
   EXPECT_EQ(text.find("A comment"), std::string::npos);
   size_t first = text.find("DOUBLE.ZIP   UTIL");
   ASSERT_NE(first, std::string::npos);
@@ -133,19 +133,19 @@ TEST(DupList, SameNameTwiceInOneAreaAndTextEntriesNeverListed) {
   // The progress count is printed before a line is counted whenever the
   // count is a multiple of 5: the two comment entries reach that test too
   // (both twins of each other) but write nothing.
-  EXPECT_EQ(w.f.out.text,
+  EXPECT_EQ(w.out.text,
             "Sorting 4 entries from 1 areas for KORVENTA.DUP\n"
             "Writing KORVENTA.DUP\n \tFile entries written\r     0\r     0\r     0\r     2\n");
 }
 
 TEST(DupList, UnopenableOutputIsReportedAndSkipped) {
   DupWorld w;
-  w.f.fs.failOpenWrite("/KORVENTA.DUP", 5);
+  w.fs.failOpenWrite("/KORVENTA.DUP", 5);
   w.ctx.settings.progressLevel = 'Q';
   lists::writeDupList(w.ctx, w.spec);
-  EXPECT_EQ(w.f.err.text, "\tCould not open outputfile: KORVENTA.DUP, rc=0\n");
-  EXPECT_FALSE(w.f.fs.has("/KORVENTA.DUP"));
-  EXPECT_EQ(w.f.out.text, "");
+  EXPECT_EQ(w.err.text, "\tCould not open outputfile: KORVENTA.DUP, rc=0\n");
+  EXPECT_FALSE(w.fs.has("/KORVENTA.DUP"));
+  EXPECT_EQ(w.out.text, "");
 }
 
 }  // namespace

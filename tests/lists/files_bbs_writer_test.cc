@@ -39,13 +39,13 @@ struct LongNameWorld : CatalogWorld {
     text(empty, " ", kPrivTwit, -1);  // the placeholder of an empty area
     finish();
 
-    f.fs.addFile("/c/FILES/UTIL/files.bbs", "OLD UTIL\r\n");
-    f.fs.addFile("/c/FILES/UTIL/FILES.BAK", "older backup\r\n");
-    f.fs.addFile("/c/MAX/FILE/ARCS.LST", "OLD ARCS\r\n");
-    f.fs.addFile("/c/MAX/ARCFILES", "OLD NOEXT\r\n");
-    f.fs.addDir("/c/FILES/ARCS");
-    f.fs.addDir("/c/FILES/NOEXT");
-    f.fs.addDir("/c/FILES/EMPTY");
+    fs.addFile("/c/FILES/UTIL/files.bbs", "OLD UTIL\r\n");
+    fs.addFile("/c/FILES/UTIL/FILES.BAK", "older backup\r\n");
+    fs.addFile("/c/MAX/FILE/ARCS.LST", "OLD ARCS\r\n");
+    fs.addFile("/c/MAX/ARCFILES", "OLD NOEXT\r\n");
+    fs.addDir("/c/FILES/ARCS");
+    fs.addDir("/c/FILES/NOEXT");
+    fs.addDir("/c/FILES/EMPTY");
 
     spec = defaultListSpec(kFil);
     spec.privilege = kPrivHidden;
@@ -61,36 +61,36 @@ constexpr const char* kUtilFile = "/c/FILES/UTIL/files.bbs";
 TEST(FilesBbsWriter, RewritesEveryAreaBesideItsOldFileWithBackups) {
   LongNameWorld w;
   lists::writeFilesBbs(w.ctx, w.spec);
-  expectSameBytes(w.f.fs.file("/c/FILES/UTIL/files.bbs"), w.expected("fil/world1_util.txt"));
-  expectSameBytes(w.f.fs.file("/c/MAX/FILE/ARCS.LST"), w.expected("fil/world1_arcs.txt"));
-  expectSameBytes(w.f.fs.file("/c/MAX/ARCFILES"), w.expected("fil/world1_noext.txt"));
-  expectSameBytes(w.f.fs.file("/c/FILES/EMPTY/FILES.BBS"), w.expected("fil/world1_empty.txt"));
+  expectSameBytes(w.fs.file("/c/FILES/UTIL/files.bbs"), w.expected("fil/world1_util.txt"));
+  expectSameBytes(w.fs.file("/c/MAX/FILE/ARCS.LST"), w.expected("fil/world1_arcs.txt"));
+  expectSameBytes(w.fs.file("/c/MAX/ARCFILES"), w.expected("fil/world1_noext.txt"));
+  expectSameBytes(w.fs.file("/c/FILES/EMPTY/FILES.BBS"), w.expected("fil/world1_empty.txt"));
   // The old files live on under their backup names; the replaced file keeps
   // its spelling and no temporary file is left.
-  EXPECT_EQ(w.f.fs.file("/c/FILES/UTIL/FILES.BAK"), "OLD UTIL\r\n");
-  EXPECT_EQ(w.f.fs.file("/c/MAX/FILE/ARCS.BAK"), "OLD ARCS\r\n");
-  EXPECT_EQ(w.f.fs.file("/c/MAX/ARCFILES.BAK"), "OLD NOEXT\r\n");
-  EXPECT_EQ(w.f.fs.list("/c/FILES/UTIL"), (std::vector<std::string>{"FILES.BAK", "files.bbs"}));
-  EXPECT_EQ(w.f.fs.list("/c/FILES/EMPTY"), (std::vector<std::string>{"FILES.BBS"}));
-  EXPECT_EQ(w.f.err.text, "");
-  EXPECT_EQ(w.f.out.text, "Writing new FILES.BBS files\n....");
+  EXPECT_EQ(w.fs.file("/c/FILES/UTIL/FILES.BAK"), "OLD UTIL\r\n");
+  EXPECT_EQ(w.fs.file("/c/MAX/FILE/ARCS.BAK"), "OLD ARCS\r\n");
+  EXPECT_EQ(w.fs.file("/c/MAX/ARCFILES.BAK"), "OLD NOEXT\r\n");
+  EXPECT_EQ(w.fs.list("/c/FILES/UTIL"), (std::vector<std::string>{"FILES.BAK", "files.bbs"}));
+  EXPECT_EQ(w.fs.list("/c/FILES/EMPTY"), (std::vector<std::string>{"FILES.BBS"}));
+  EXPECT_EQ(w.err.text, "");
+  EXPECT_EQ(w.out.text, "Writing new FILES.BBS files\n....");
 }
 
 TEST(FilesBbsWriter, VerboseProgressNamesEachFile) {
   LongNameWorld w;
   w.ctx.settings.progressLevel = 'V';
   lists::writeFilesBbs(w.ctx, w.spec);
-  EXPECT_EQ(w.f.out.text,
+  EXPECT_EQ(w.out.text,
             "Sorting 12 entries from 4 areas for FILES.BBS-files\n"
             "Writing new FILES.BBS files\n"
             "Writing C:\\MAX\\FILE\\ARCS.LST\n"
             "Writing C:\\FILES\\EMPTY\\FILES.BBS\n"
             "Writing C:\\MAX\\ARCFILES\n"
             "Writing C:\\FILES\\UTIL\\FILES.BBS\n");
-  w.f.out.text.clear();
+  w.out.text.clear();
   w.ctx.settings.progressLevel = 'Q';
   lists::writeFilesBbs(w.ctx, w.spec);
-  EXPECT_EQ(w.f.out.text, "");
+  EXPECT_EQ(w.out.text, "");
 }
 
 TEST(FilesBbsWriter, LimitBelowHiddenLeavesOrphansOutAndShortFormHasNoColumn) {
@@ -98,7 +98,7 @@ TEST(FilesBbsWriter, LimitBelowHiddenLeavesOrphansOutAndShortFormHasNoColumn) {
   w.spec.privilege = kPrivSysop;
   w.spec.longForm = ' ';
   lists::writeFilesBbs(w.ctx, w.spec);
-  const std::string util = w.f.fs.file("/c/FILES/UTIL/files.bbs");
+  const std::string util = w.fs.file("/c/FILES/UTIL/files.bbs");
   EXPECT_EQ(util.find("HID.ZIP"), std::string::npos);
   EXPECT_EQ(util.find("\x10S"), std::string::npos);
   EXPECT_NE(util.find("Available: 6 files (11 KB)"), std::string::npos);
@@ -113,12 +113,12 @@ TEST(FilesBbsWriter, OrphanWithoutOrphanTextIsWrittenWithEmptyText) {
   AreaEntry& a = w.area("UTIL", "C:\\FILES\\UTIL\\");
   w.file(a, "ORPHAN.ZIP", 1, kOld, nullptr, kPrivHidden);
   w.finish();
-  w.f.fs.addDir("/c/FILES/UTIL");
+  w.fs.addDir("/c/FILES/UTIL");
   ListSpec spec = defaultListSpec(kFil);
   spec.privilege = kPrivHidden;
   spec.titleFont = 0;
   lists::writeFilesBbs(w.ctx, spec);
-  const std::string text = w.f.fs.file("/c/FILES/UTIL/FILES.BBS");
+  const std::string text = w.fs.file("/c/FILES/UTIL/FILES.BBS");
   ASSERT_GE(text.size(), 19u);
   EXPECT_EQ(text.substr(text.size() - 19), "\x10S\r\nORPHAN.ZIP   \r\n");
 }
@@ -142,8 +142,8 @@ struct ShortNameWorld : CatalogWorld {
     file(c, "CFILE.ZIP", 4096, kRecent, "In group X", kPrivNormal, 8);
     finish();
     copyText(ctx.settings.filesBbsDir, "C:\\LISTS\\");
-    f.fs.addFile("/c/LISTS/FIL.INC", "Uploads welcome\nSecond line\n");
-    f.fs.addFile("/c/FILES/A1/FILES.BBS", "untouched\r\n");
+    fs.addFile("/c/LISTS/FIL.INC", "Uploads welcome\nSecond line\n");
+    fs.addFile("/c/FILES/A1/FILES.BBS", "untouched\r\n");
     spec = defaultListSpec(kFil);
     spec.privilege = kPrivSysop;
     spec.groupMask = groupBit('A');
@@ -160,27 +160,27 @@ TEST(FilesBbsWriter, ShortNamesInFilesBbsDirInEachOrder) {
     w.spec.sortOrder = order;
     lists::writeFilesBbs(w.ctx, w.spec);
     const std::string stem = std::string("fil/world2_") + order;
-    expectSameBytes(w.f.fs.file("/c/LISTS/FILES.A1"), w.expected(stem + "_a1.txt"));
-    expectSameBytes(w.f.fs.file("/c/LISTS/FILES.B2"), w.expected(stem + "_b2.txt"));
-    expectSameBytes(w.f.fs.file("/c/LISTS/FILES.C"), w.expected(stem + "_c.txt"));
-    EXPECT_EQ(w.f.fs.list("/c/LISTS"),
+    expectSameBytes(w.fs.file("/c/LISTS/FILES.A1"), w.expected(stem + "_a1.txt"));
+    expectSameBytes(w.fs.file("/c/LISTS/FILES.B2"), w.expected(stem + "_b2.txt"));
+    expectSameBytes(w.fs.file("/c/LISTS/FILES.C"), w.expected(stem + "_c.txt"));
+    EXPECT_EQ(w.fs.list("/c/LISTS"),
               (std::vector<std::string>{"FIL.INC", "FILES.A1", "FILES.B2", "FILES.C"}))
         << order;
-    EXPECT_EQ(w.f.fs.file("/c/FILES/A1/FILES.BBS"), "untouched\r\n");
+    EXPECT_EQ(w.fs.file("/c/FILES/A1/FILES.BBS"), "untouched\r\n");
   }
 }
 
 TEST(FilesBbsWriter, LongNamesInFilesBbsDirUseTheAreaName) {
   LongNameWorld w;
   copyText(w.ctx.settings.filesBbsDir, "C:\\LISTS\\");
-  w.f.fs.addDir("/c/LISTS");
+  w.fs.addDir("/c/LISTS");
   lists::writeFilesBbs(w.ctx, w.spec);
-  EXPECT_EQ(w.f.fs.list("/c/LISTS"),
+  EXPECT_EQ(w.fs.list("/c/LISTS"),
             (std::vector<std::string>{"ARCS.BBS", "EMPTY.BBS", "NOEXT.BBS", "UTIL.BBS"}));
-  expectSameBytes(w.f.fs.file("/c/LISTS/UTIL.BBS"), w.expected("fil/world1_util.txt"));
-  EXPECT_EQ(w.f.fs.file("/c/FILES/UTIL/files.bbs"), "OLD UTIL\r\n");
-  EXPECT_EQ(w.f.fs.file("/c/MAX/FILE/ARCS.LST"), "OLD ARCS\r\n");
-  EXPECT_FALSE(w.f.fs.has("/c/MAX/FILE/ARCS.BAK"));
+  expectSameBytes(w.fs.file("/c/LISTS/UTIL.BBS"), w.expected("fil/world1_util.txt"));
+  EXPECT_EQ(w.fs.file("/c/FILES/UTIL/files.bbs"), "OLD UTIL\r\n");
+  EXPECT_EQ(w.fs.file("/c/MAX/FILE/ARCS.LST"), "OLD ARCS\r\n");
+  EXPECT_FALSE(w.fs.has("/c/MAX/FILE/ARCS.BAK"));
 }
 
 // A second FIL specification rewrites the same files again; the backup
@@ -188,14 +188,14 @@ TEST(FilesBbsWriter, LongNamesInFilesBbsDirUseTheAreaName) {
 TEST(FilesBbsWriter, SecondSpecificationKeepsTheBackupOfTheOldFile) {
   LongNameWorld w;
   lists::writeFilesBbs(w.ctx, w.spec);
-  const std::string first = w.f.fs.file("/c/MAX/FILE/ARCS.LST");
+  const std::string first = w.fs.file("/c/MAX/FILE/ARCS.LST");
   ListSpec second = w.spec;
   second.longForm = ' ';
   lists::writeFilesBbs(w.ctx, second);
-  EXPECT_EQ(w.f.fs.file("/c/MAX/FILE/ARCS.BAK"), "OLD ARCS\r\n");
-  EXPECT_NE(w.f.fs.file("/c/MAX/FILE/ARCS.LST"), first);
-  EXPECT_EQ(w.f.err.text, "");
-  EXPECT_EQ(w.f.host.unwrittenOutputs(), 0);
+  EXPECT_EQ(w.fs.file("/c/MAX/FILE/ARCS.BAK"), "OLD ARCS\r\n");
+  EXPECT_NE(w.fs.file("/c/MAX/FILE/ARCS.LST"), first);
+  EXPECT_EQ(w.err.text, "");
+  EXPECT_EQ(w.host.unwrittenOutputs(), 0);
 }
 
 // ---------------------------------------------------------------- failures
@@ -205,46 +205,46 @@ TEST(FilesBbsWriter, SecondSpecificationKeepsTheBackupOfTheOldFile) {
 // temporary file is left, the failure is counted, and the other areas are
 // written.
 void expectUtilUntouched(LongNameWorld& w, bool oldBackupKept) {
-  EXPECT_EQ(w.f.fs.file("/c/FILES/UTIL/files.bbs"), "OLD UTIL\r\n");
+  EXPECT_EQ(w.fs.file("/c/FILES/UTIL/files.bbs"), "OLD UTIL\r\n");
   if (oldBackupKept) {
-    EXPECT_EQ(w.f.fs.file("/c/FILES/UTIL/FILES.BAK"), "older backup\r\n");
+    EXPECT_EQ(w.fs.file("/c/FILES/UTIL/FILES.BAK"), "older backup\r\n");
   }
-  EXPECT_EQ(w.f.fs.list("/c/FILES/UTIL"), (std::vector<std::string>{"FILES.BAK", "files.bbs"}));
-  EXPECT_EQ(w.f.host.unwrittenOutputs(), 1);
-  expectSameBytes(w.f.fs.file("/c/MAX/FILE/ARCS.LST"), w.expected("fil/world1_arcs.txt"));
-  expectSameBytes(w.f.fs.file("/c/MAX/ARCFILES"), w.expected("fil/world1_noext.txt"));
+  EXPECT_EQ(w.fs.list("/c/FILES/UTIL"), (std::vector<std::string>{"FILES.BAK", "files.bbs"}));
+  EXPECT_EQ(w.host.unwrittenOutputs(), 1);
+  expectSameBytes(w.fs.file("/c/MAX/FILE/ARCS.LST"), w.expected("fil/world1_arcs.txt"));
+  expectSameBytes(w.fs.file("/c/MAX/ARCFILES"), w.expected("fil/world1_noext.txt"));
 }
 
 TEST(FilesBbsWriter, DiskFullMidWriteKeepsTheOldFile) {
   LongNameWorld w;
-  w.f.fs.failWrite(kUtilFile, platform::kRcDiskFull, 300);
+  w.fs.failWrite(kUtilFile, platform::kRcDiskFull, 300);
   lists::writeFilesBbs(w.ctx, w.spec);
-  EXPECT_EQ(w.f.err.text, "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=112\n");
+  EXPECT_EQ(w.err.text, "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=112\n");
   expectUtilUntouched(w, true);
 }
 
 TEST(FilesBbsWriter, FailedCloseKeepsTheOldFile) {
   LongNameWorld w;
-  w.f.fs.failClose(kUtilFile, platform::kRcDiskFull);
+  w.fs.failClose(kUtilFile, platform::kRcDiskFull);
   lists::writeFilesBbs(w.ctx, w.spec);
-  EXPECT_EQ(w.f.err.text, "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=112\n");
+  EXPECT_EQ(w.err.text, "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=112\n");
   expectUtilUntouched(w, true);
 }
 
 TEST(FilesBbsWriter, FailedMoveIntoPlaceKeepsTheOldFile) {
   LongNameWorld w;
-  w.f.fs.failRename(kUtilFile, platform::kRcAccessDenied);
+  w.fs.failRename(kUtilFile, platform::kRcAccessDenied);
   lists::writeFilesBbs(w.ctx, w.spec);
-  EXPECT_EQ(w.f.err.text, "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=5\n");
+  EXPECT_EQ(w.err.text, "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=5\n");
   expectUtilUntouched(w, false);
 }
 
 TEST(FilesBbsWriter, UnopenableOutputIsReportedWithRcThree) {
   LongNameWorld w;
-  w.f.fs.failOpenWrite(kUtilFile, platform::kRcAccessDenied);
+  w.fs.failOpenWrite(kUtilFile, platform::kRcAccessDenied);
   w.ctx.settings.progressLevel = 'Q';
   lists::writeFilesBbs(w.ctx, w.spec);
-  EXPECT_EQ(w.f.err.text, "\tCould not open outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=3\n");
+  EXPECT_EQ(w.err.text, "\tCould not open outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=3\n");
   expectUtilUntouched(w, true);
 }
 
@@ -252,7 +252,7 @@ TEST(FilesBbsWriter, MissingDirectoryIsReportedAndSkipped) {
   LongNameWorld w;
   copyText(w.ctx.settings.filesBbsDir, "C:\\NOWHERE\\");
   lists::writeFilesBbs(w.ctx, w.spec);
-  EXPECT_EQ(w.f.err.text,
+  EXPECT_EQ(w.err.text,
             "\tCould not open outputfile: C:\\NOWHERE\\ARCS.BBS, rc=3\n"
             "\tCould not open outputfile: C:\\NOWHERE\\EMPTY.BBS, rc=3\n"
             "\tCould not open outputfile: C:\\NOWHERE\\NOEXT.BBS, rc=3\n"

@@ -37,7 +37,7 @@ struct OkWorld : CatalogWorld {
     text(e, "A comment line", kPrivNormal, 9);
     file(g, "OLD2.ZIP", 1, kOld, "old too");
     finish();
-    f.fs.addFile("/c/LISTS/OK.HDR", "; file requests\n");
+    fs.addFile("/c/LISTS/OK.HDR", "; file requests\n");
     spec = defaultListSpec(kOk);
     spec.privilege = kPrivNormal;
     spec.groupMask = groupBit('A');
@@ -52,9 +52,9 @@ struct OkWorld : CatalogWorld {
 TEST(OkList, ShortFormNamesEachDirectoryWithAdmittedFilesOnce) {
   OkWorld w;
   lists::writeOkList(w.ctx, w.spec);
-  expectSameBytes(w.f.fs.file("/KORVENTA.O~N"), w.expected("ok/short_form.txt"));
-  EXPECT_EQ(w.f.out.text, "Writing KORVENTA.O~N\n");
-  EXPECT_EQ(w.f.err.text, "");
+  expectSameBytes(w.fs.file("/KORVENTA.O~N"), w.expected("ok/short_form.txt"));
+  EXPECT_EQ(w.out.text, "Writing KORVENTA.O~N\n");
+  EXPECT_EQ(w.err.text, "");
 }
 
 TEST(OkList, LongFormNamesAdmittedFilesInThePresentOrder) {
@@ -63,16 +63,16 @@ TEST(OkList, LongFormNamesAdmittedFilesInThePresentOrder) {
   std::reverse(w.ctx.entries.begin(), w.ctx.entries.end());  // as a previous list left it
   w.ctx.settings.progressLevel = 'V';
   lists::writeOkList(w.ctx, w.spec);
-  expectSameBytes(w.f.fs.file("/KORVENTA.O~N"), w.expected("ok/long_form.txt"));
-  EXPECT_EQ(w.f.out.text, "Writing KORVENTA.O~N\n");
+  expectSameBytes(w.fs.file("/KORVENTA.O~N"), w.expected("ok/long_form.txt"));
+  EXPECT_EQ(w.out.text, "Writing KORVENTA.O~N\n");
 }
 
 TEST(OkList, UnopenableOutputIsReported) {
   OkWorld w;
-  w.f.fs.failOpenWrite("/KORVENTA.O~N", 5);
+  w.fs.failOpenWrite("/KORVENTA.O~N", 5);
   lists::writeOkList(w.ctx, w.spec);
-  EXPECT_EQ(w.f.err.text, "\tCould not open outputfile: KORVENTA.O~N, rc=0\n");
-  EXPECT_FALSE(w.f.fs.has("/KORVENTA.O~N"));
+  EXPECT_EQ(w.err.text, "\tCould not open outputfile: KORVENTA.O~N, rc=0\n");
+  EXPECT_FALSE(w.fs.has("/KORVENTA.O~N"));
 }
 
 }  // namespace

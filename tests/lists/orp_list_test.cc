@@ -34,8 +34,8 @@ struct OrpWorld : CatalogWorld {
 TEST(OrpList, ListsOrphansByNameAndGivesThemTheOrphanText) {
   OrpWorld w;
   lists::writeOrpList(w.ctx, w.spec);
-  expectSameBytes(w.f.fs.file("/KORVENTA.ORP"), w.expected("orp/by_name.txt"));
-  EXPECT_EQ(w.f.out.text, "Writing KORVENTA.ORP\n");
+  expectSameBytes(w.fs.file("/KORVENTA.ORP"), w.expected("orp/by_name.txt"));
+  EXPECT_EQ(w.out.text, "Writing KORVENTA.ORP\n");
   for (const FileEntry* e : {w.zzz, w.hid, w.aaa})
     EXPECT_EQ(e->description, w.ctx.settings.orphanDesc) << e->name;
   EXPECT_STREQ(w.normal->description, "Normal file");
@@ -50,7 +50,7 @@ TEST(OrpList, OrphanTextAppearsInAnAllListWrittenLater) {
   ListSpec all = defaultListSpec(kAll);
   all.privilege = kPrivHidden;
   lists::writeAllList(w.ctx, all);
-  const std::string text = w.f.fs.file("/KORVENTA.A~H");
+  const std::string text = w.fs.file("/KORVENTA.A~H");
   for (const char* name : {"AAA.ZIP", "HID.ZIP", "ZZZ.ZIP"}) {
     const size_t at = text.find(std::string("\n") + name) + 1;  // its entry line
     ASSERT_NE(at, 0u) << name;
@@ -64,8 +64,8 @@ TEST(OrpList, KeepOrderLeavesTheArrayAsThePreviousListLeftIt) {
   w.spec.sortOrder = 'K';
   w.ctx.settings.progressLevel = 'V';
   lists::writeOrpList(w.ctx, w.spec);
-  expectSameBytes(w.f.fs.file("/KORVENTA.ORP"), w.expected("orp/keep_order.txt"));
-  EXPECT_EQ(w.f.out.text,
+  expectSameBytes(w.fs.file("/KORVENTA.ORP"), w.expected("orp/keep_order.txt"));
+  EXPECT_EQ(w.out.text,
             "Sorting 5 entries from 2 areas for KORVENTA.ORP\n"
             "Writing KORVENTA.ORP\n \tFile entries written\r     0\r     3\n");
 }
@@ -75,12 +75,12 @@ TEST(OrpList, NoFileWhenEveryEntryIsCounted) {
   AreaEntry& a = w.area("UTIL", "C:\\FILES\\UTIL\\");
   w.file(a, "A.ZIP", 1, kOld, "described");
   w.finish();
-  w.f.fs.addFile("/KORVENTA.ORP", "old list");
+  w.fs.addFile("/KORVENTA.ORP", "old list");
   ListSpec spec = defaultListSpec(kOrp);
   spec.privilege = kPrivNormal;
   lists::writeOrpList(w.ctx, spec);
-  EXPECT_EQ(w.f.fs.file("/KORVENTA.ORP"), "old list");
-  EXPECT_EQ(w.f.out.text, "");
+  EXPECT_EQ(w.fs.file("/KORVENTA.ORP"), "old list");
+  EXPECT_EQ(w.out.text, "");
 }
 
 TEST(OrpList, HeadingsOnlyWhenEntriesAreLeftOutButNoneIsAnOrphan) {
@@ -93,14 +93,14 @@ TEST(OrpList, HeadingsOnlyWhenEntriesAreLeftOutButNoneIsAnOrphan) {
   spec.privilege = kPrivNormal;
   spec.titleFont = 1;
   lists::writeOrpList(w.ctx, spec);
-  expectSameBytes(w.f.fs.file("/KORVENTA.ORP"), w.expected("orp/no_orphans.txt"));
+  expectSameBytes(w.fs.file("/KORVENTA.ORP"), w.expected("orp/no_orphans.txt"));
 }
 
 TEST(OrpList, UnopenableOutputLeavesOrphansWithoutText) {
   OrpWorld w;
-  w.f.fs.failOpenWrite("/KORVENTA.ORP", 5);
+  w.fs.failOpenWrite("/KORVENTA.ORP", 5);
   lists::writeOrpList(w.ctx, w.spec);
-  EXPECT_EQ(w.f.err.text, "\tCould not open outputfile: KORVENTA.ORP, rc=0\n");
+  EXPECT_EQ(w.err.text, "\tCould not open outputfile: KORVENTA.ORP, rc=0\n");
   EXPECT_EQ(w.zzz->description, nullptr);
   EXPECT_STREQ(w.hid->description, "Hidden thing");
 }

@@ -33,11 +33,19 @@ AreaEntry* ListFixture::findArea(const std::string& name) {
   return nullptr;
 }
 
+AreaEntry& ListFixture::areaNamed(const std::string& name) {
+  AreaEntry* a = findArea(name);
+  if (!a) throw std::invalid_argument("ListFixture: no area " + name);
+  return *a;
+}
+
 FileEntry& ListFixture::addFile(const std::string& area, const FileSpec& file) {
-  AreaEntry* a = findArea(area);
-  if (!a) throw std::invalid_argument("ListFixture: no area " + area);
+  return addFile(areaNamed(area), file);
+}
+
+FileEntry& ListFixture::addFile(AreaEntry& area, const FileSpec& file) {
   FileEntry* e = ctx.collection.newEntry();
-  e->area = a;
+  e->area = &area;
   ctx.collection.setName(*e, file.name);
   e->size = file.size;
   e->writeDate = file.date;
@@ -55,10 +63,13 @@ FileEntry& ListFixture::addFile(const std::string& area, const FileSpec& file) {
 
 FileEntry& ListFixture::addText(const std::string& area, const std::string& text, int16_t sequence,
                                 Privilege privilege) {
-  AreaEntry* a = findArea(area);
-  if (!a) throw std::invalid_argument("ListFixture: no area " + area);
+  return addText(areaNamed(area), text, sequence, privilege);
+}
+
+FileEntry& ListFixture::addText(AreaEntry& area, const std::string& text, int16_t sequence,
+                                Privilege privilege) {
   FileEntry* e = ctx.collection.newEntry();
-  e->area = a;
+  e->area = &area;
   e->description = ctx.collection.newText(text);
   e->privilege = privilege;
   e->sequence = sequence;

@@ -45,10 +45,13 @@ struct ListFixture : HostFixture {
   // Adds an area (before any entry of it). Up to 64 areas.
   AreaEntry& addArea(const std::string& name, const std::string& description,
                      Privilege privilege = kPrivNormal, GroupMask groups = 0);
-  // Adds a file entry to the named area.
+  // Adds a file entry to the named area (or to `area` itself).
   FileEntry& addFile(const std::string& area, const FileSpec& file);
-  // Adds a text entry (kept comment line) to the named area.
+  FileEntry& addFile(AreaEntry& area, const FileSpec& file);
+  // Adds a text entry (kept comment line) to the named area (or to `area`).
   FileEntry& addText(const std::string& area, const std::string& text, int16_t sequence,
+                     Privilege privilege = kPrivNormal);
+  FileEntry& addText(AreaEntry& area, const std::string& text, int16_t sequence,
                      Privilege privilege = kPrivNormal);
   // Finishes the tables: sort names (names padded with blanks; trailing
   // digits are not moved), area-name width, counts, ctx.entries.
@@ -60,6 +63,9 @@ struct ListFixture : HostFixture {
   std::string output(const std::string& fileName) const;
 
   AreaEntry* findArea(const std::string& name);
+
+ private:
+  AreaEntry& areaNamed(const std::string& name);  // throws when there is none
 };
 
 }  // namespace kv::test
