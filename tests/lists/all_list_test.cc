@@ -1,6 +1,7 @@
 // Complete ALL lists for small collections, compared with expected files.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "lists/writers.h"
@@ -175,6 +176,9 @@ const GoldenCase kGoldenCases[] = {
      "KORVENTA.A~N", "lists/all/keep_order.txt", nullptr},
     {"CodePage850Font2", codePage850Font2, "KORVENTA.A~S", "lists/all/cp850_font2.txt", nullptr},
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 class AllListGolden : public ::testing::TestWithParam<GoldenCase> {};
 
