@@ -42,8 +42,8 @@ TEST(IpfList, SmallDocument) {
   const std::string doc = c.write(kIpf);
   EXPECT_TRUE(matchesDataFile(doc, "ipf/small.ipf"));
   expectSoundIpf(doc);
-  EXPECT_EQ(c.host.out.text, "Writing KORVENTA.I~N\n");
-  EXPECT_EQ(c.host.err.text, "");
+  EXPECT_EQ(c.out.text, "Writing KORVENTA.I~N\n");
+  EXPECT_EQ(c.err.text, "");
 }
 
 TEST(Ip2List, SmallDocument) {
@@ -155,7 +155,7 @@ TEST(IpfList, TextEntriesInKeptOrder) {
 TEST(Ip2List, TextEntryAheadOfTheFirstRowStandsBeforeTheTable) {
   IpfCollection c;
   keptOrder(c);
-  c.ctx().settings.avatarStrip = 'N';
+  c.ctx.settings.avatarStrip = 'N';
   const std::string doc = c.write(kIp2);
   expectSoundIpf(doc);
   EXPECT_NE(
@@ -198,9 +198,9 @@ TEST(IpfList, NothingToListStillMakesASoundDocument) {
 TEST(IpfList, VerboseProgress) {
   IpfCollection c;
   smallCollection(c);
-  c.ctx().settings.progressLevel = 'V';
+  c.ctx.settings.progressLevel = 'V';
   c.write(kIpf);
-  EXPECT_EQ(c.host.out.text,
+  EXPECT_EQ(c.out.text,
             "Sorting 5 entries from 2 areas for KORVENTA.I~N\n"
             "Writing KORVENTA.I~N\n"
             "Writing Overview\n"
@@ -224,13 +224,13 @@ TEST(IpfList, OpenFailureIsReportedPerKind) {
   for (const Case& k : cases) {
     IpfCollection c;
     smallCollection(c);
-    c.ctx().settings.progressLevel = k.level;
-    c.host.fs.failOpenWrite("/KORVENTA.I~N", 5);
+    c.ctx.settings.progressLevel = k.level;
+    c.fs.failOpenWrite("/KORVENTA.I~N", 5);
     c.write(k.kind);
     SCOPED_TRACE(std::string(k.kind == kIpf ? "IPF" : "IP2") + " level '" + k.level + "'");
-    EXPECT_EQ(c.host.out.text, k.out);
-    EXPECT_EQ(c.host.err.text, k.err);
-    EXPECT_FALSE(c.host.fs.has("/KORVENTA.I~N"));
+    EXPECT_EQ(c.out.text, k.out);
+    EXPECT_EQ(c.err.text, k.err);
+    EXPECT_FALSE(c.fs.has("/KORVENTA.I~N"));
   }
 }
 
