@@ -23,7 +23,7 @@ sorting::SelectionClock selectionClock(const RunContext& ctx) {
   return sorting::SelectionClock{ctx.host.now(), ctx.settings.wordBits == 16};
 }
 
-// ---------------------------------------------------------------- dates, times, sizes
+// ---------------------------------------------------------------- new marks, sizes
 
 char newMark(const FileEntry& e, const sorting::SelectionClock& clock) {
   int32_t age = sorting::ageInDays(e, clock);

@@ -1,6 +1,7 @@
-// Formatting shared by every list: dates, times, sizes, new marks, rule
-// lines, text lines, include files, wrapped descriptions, the created-with
-// block, AVATAR stripping, and the list frame (open, progress, count, close).
+// Formatting shared by every list: sizes, new marks, rule lines, text
+// lines, include files, wrapped descriptions, the created-with block, AVATAR
+// stripping, and the list frame (open, progress, count, close). Dates and
+// times come from model/date_text.h.
 #pragma once
 
 #include <cstdint>
