@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "model/failure.h"
 #include "model/records.h"
 #include "model/run_context.h"
 
@@ -91,8 +92,10 @@ int32_t readDescriptions(RunContext& ctx, AreaEntry& area, DirectoryRegion& regi
 int32_t dropOrphans(Collection& collection, FileEntry* before);
 
 // The whole collection phase; returns the number of entries (0 when the
-// collection is empty) and stores it in settings.entryCount. Ends the run
-// with 99 when the chain does not hold the counted entries.
+// collection is empty) and stores it in settings.entryCount. Throws
+// CollectionMismatch when the chain does not hold the counted entries,
+// TextMemoryExhausted when memory for a text runs out and std::bad_alloc
+// when memory for anything else does (model/failure.h).
 uint32_t collectFiles(RunContext& ctx);
 
 }  // namespace kv::collect

@@ -1,8 +1,6 @@
 // The collection driver: areas sorted by download directory, each directory
 // scanned once, every description file merged, orphans dropped, placeholders
 // added, and the chain checked against the running count.
-#include <new>
-
 #include "collect/archive_desc.h"
 #include "collect/collect.h"
 #include "sorting/sorting.h"
@@ -10,20 +8,16 @@
 namespace kv::collect {
 namespace {
 
-constexpr int kExitInternalError = 99;
-
 void addPlaceholders(RunContext& ctx, int32_t& total) {
   Collection& c = ctx.collection;
   for (const FileEntry* e = c.head; e; e = e->next) ++e->area->fileCount;
   for (AreaEntry& area : ctx.areas) {
     if (area.fileCount != 0) continue;
-    FileEntry* e = nullptr;
-    try {
-      e = c.newEntry();
-      e->description = c.newText(" ", 1);
-    } catch (const std::bad_alloc&) {
-      outOfMemory(ctx.err, 12);
-    }
+    FileEntry* e = storingText([&c] {
+      FileEntry* placeholder = c.newEntry();
+      placeholder->description = c.newText(" ", 1);
+      return placeholder;
+    });
     e->area = &area;
     e->privilege = kPrivTwit;
     e->sequence = -1;
@@ -117,16 +111,8 @@ uint32_t collectFiles(RunContext& ctx) {
 
   uint32_t chainSize = 0;
   for (const FileEntry* e = ctx.collection.head; e; e = e->next) ++chainSize;
-  if (total < 0 || chainSize != static_cast<uint32_t>(total)) {
-    ctx.host.beep(880, 50);
-    ctx.host.beep(440, 50);
-    ctx.host.beep(880, 50);
-    ctx.err.printf(
-        "%s internal error in data collection phase:\n"
-        "\tentry-count (%lu) not equal chainsize (%lu)\n",
-        kProgramName, static_cast<unsigned long>(total), static_cast<unsigned long>(chainSize));
-    endRun(kExitInternalError);
-  }
+  if (total < 0 || chainSize != static_cast<uint32_t>(total))
+    throw CollectionMismatch{total, chainSize};
   s.entryCount = static_cast<uint32_t>(total);
   return s.entryCount;
 }

@@ -1,7 +1,6 @@
 // The download-directory scan: every ordinary file of the directory that no
 // FileEXclude pattern names becomes a scanned entry (privilege 11, no
 // description) of the area.
-#include <new>
 #include <string>
 #include <vector>
 
@@ -33,12 +32,7 @@ int32_t scanDirectory(RunContext& ctx, AreaEntry& area, FileEntry*& chain) {
   for (const platform::FoundFile& f : found) {
     const std::string name = names::upperCased(f.name);
     if (isExcluded(ctx.settings, name.c_str())) continue;
-    FileEntry* e = nullptr;
-    try {
-      e = ctx.collection.newEntry();
-    } catch (const std::bad_alloc&) {
-      outOfMemory(ctx.err, 11);
-    }
+    FileEntry* e = ctx.collection.newEntry();
     e->area = &area;
     e->size = f.info.size;
     e->writeDate = f.info.writeDate;

@@ -17,18 +17,6 @@
 
 namespace kv {
 
-// Ends the run with an exit code; thrown by the phases that end the process
-// themselves and caught by the program's main. The message is already shown.
-struct RunExit {
-  int code;
-};
-[[noreturn]] void endRun(int code);
-
-// Prints "Insufficient memory, KORVENTA terminated\n" on `err` and ends the
-// run with `code` (14 configuration, 6 area table, 11 entries and arrays,
-// 12 texts).
-[[noreturn]] void outOfMemory(platform::Console& err, int code);
-
 // Storage of the collection: entries and texts are allocated from pools that
 // live as long as the context; freed entries are simply unlinked.
 class Collection {
