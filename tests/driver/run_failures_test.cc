@@ -71,10 +71,17 @@ TEST(FailedRun, PhaseAndFailureChooseMessageAndCode) {
 TEST(FailedRun, NamedCodesKeepTheirValues) {
   // Scripts that run the program test these numbers; they never move.
   const std::pair<int, int> codes[] = {
-      {kExitOk, 0},           {kExitHelpShown, 1},     {kExitAreaTableMemory, 6},
-      {kExitNotAllWritten, 7}, {kExitNoAreas, 8},       {kExitNoFiles, 10},
-      {kExitOutOfMemory, 11},  {kExitTextMemory, 12},   {kExitConfigurationMemory, 14},
-      {kExitRunLocked, 32},    {kExitInternalError, 99},
+      {kExitOk, 0},
+      {kExitHelpShown, 1},
+      {kExitAreaTableMemory, 6},
+      {kExitNotAllWritten, 7},
+      {kExitNoAreas, 8},
+      {kExitNoFiles, 10},
+      {kExitOutOfMemory, 11},
+      {kExitTextMemory, 12},
+      {kExitConfigurationMemory, 14},
+      {kExitRunLocked, 32},
+      {kExitInternalError, 99},
   };
   for (const auto& [named, value] : codes) EXPECT_EQ(named, value);
 }
