@@ -1,8 +1,11 @@
 // The collection driver: areas sorted by download directory, each directory
 // scanned once, every description file merged, orphans dropped, placeholders
 // added, and the chain checked against the running count.
+#include <vector>
+
 #include "collect/archive_desc.h"
 #include "collect/collect.h"
+#include "collect/read_ahead.h"
 #include "sorting/sorting.h"
 
 namespace kv::collect {
@@ -56,14 +59,21 @@ uint32_t collectFiles(RunContext& ctx) {
   if (!s.quiet()) ctx.out.printf("Collecting file data\n");
   sorting::sortAreasByPathThenName(ctx.areas);
 
+  // Areas that share a download directory follow one another now; the
+  // first of them scans it.
+  std::vector<bool> newDirectories(ctx.areas.size());
+  for (size_t i = 0; i < ctx.areas.size(); ++i)
+    newDirectories[i] = i == 0 || sorting::compareNames(ctx.areas[i].downloadPath,
+                                                        ctx.areas[i - 1].downloadPath) != 0;
+  ReadAhead reads(ctx, newDirectories, ctx.threads);
+
   int32_t total = 0;
   int32_t orphans = 0;
   int32_t fromArchives = 0;
   DirectoryRegion region;
-  const AreaEntry* previous = nullptr;
-  for (AreaEntry& area : ctx.areas) {
-    const bool newDirectory =
-        !previous || sorting::compareNames(area.downloadPath, previous->downloadPath) != 0;
+  for (size_t i = 0; i < ctx.areas.size(); ++i) {
+    AreaEntry& area = ctx.areas[i];
+    const bool newDirectory = newDirectories[i];
     // The orphans of the directory before are final now: every area that
     // shares it has read its description file. Their archives are read
     // before this area's progress line, so that a report does not break it.
@@ -81,13 +91,12 @@ uint32_t collectFiles(RunContext& ctx) {
       region.before = ctx.collection.tail;
       region.head = nullptr;
       FileEntry* chain = nullptr;
-      scanned = scanDirectory(ctx, area, chain);
+      scanned = addScannedFiles(ctx, area, reads.takeListing(i), chain);
       ctx.collection.append(&region.head, chain);
     }
-    previous = &area;
     if (s.verbose()) ctx.out.printf("%6ld\n", static_cast<long>(scanned));
 
-    const int32_t added = readDescriptions(ctx, area, region);
+    const int32_t added = mergeDescriptions(ctx, area, region, reads.takeDescriptions(i));
     if (s.verbose() && added > 0)
       ctx.out.printf("%6ld\tfiles (+%ld) after merging file descriptions for area %s\n",
                      static_cast<long>(scanned + added), static_cast<long>(added), area.name);

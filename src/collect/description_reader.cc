@@ -452,21 +452,31 @@ std::string descriptionFileName(const AreaEntry& area) {
   return std::string(area.downloadPath) + fil.fileName + "." + fil.fileExt;
 }
 
-int32_t readDescriptions(RunContext& ctx, AreaEntry& area, DirectoryRegion& region) {
-  const std::string fileName = descriptionFileName(area);
-  std::string data;
-  platform::FileState state;
-  const int rc = ctx.host.readFile(fileName, data, &state);
-  area.descriptionRead = state;
+DescriptionFile readDescriptionFile(platform::Host& host, const std::string& fileName) {
+  DescriptionFile file;
+  file.name = fileName;
+  file.rc = host.readFile(file.name, file.data, &file.state);
+  return file;
+}
+
+int32_t mergeDescriptions(RunContext& ctx, AreaEntry& area, DirectoryRegion& region,
+                          DescriptionFile file) {
+  area.descriptionRead = file.state;
+  const int rc = file.rc;
   if (rc != platform::kRcOk) {
-    ctx.err.printf("\tCould not open inputfile: %s, rc=%d\n", fileName.c_str(), rc);
+    ctx.err.printf("\tCould not open inputfile: %s, rc=%d\n", file.name.c_str(), rc);
     if (rc != platform::kRcFileNotFound && rc != platform::kRcPathNotFound &&
         rc != platform::kRcInvalidDrive)
       area.descriptionUnreadable = true;
     return 0;
   }
-  Reader reader(ctx, area, region, std::move(data));
+  Reader reader(ctx, area, region, std::move(file.data));
   return reader.run();
+}
+
+int32_t readDescriptions(RunContext& ctx, AreaEntry& area, DirectoryRegion& region) {
+  return mergeDescriptions(ctx, area, region,
+                           readDescriptionFile(ctx.host, descriptionFileName(area)));
 }
 
 }  // namespace kv::collect

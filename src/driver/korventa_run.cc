@@ -221,6 +221,20 @@ void writeLists(RunContext& ctx, const ListStep (&steps)[kListKindCount]) {
   }
 }
 
+unsigned collectionThreads(const platform::Environment& env, unsigned processors) {
+  constexpr unsigned kMostThreads = 64;
+  if (const std::optional<std::string> v = env.get("KORVENTA_THREADS")) {
+    unsigned n = 0;
+    bool digits = !v->empty() && v->size() <= 2;
+    for (char c : *v) {
+      if (c < '0' || c > '9') digits = false;
+      n = n * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (digits && n >= 1 && n <= kMostThreads) return n;
+  }
+  return processors >= 1 ? processors : 1;
+}
+
 int failedRun(RunContext& ctx, RunPhase phase, const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);

@@ -17,6 +17,11 @@ namespace kv {
 // here, where each phase ends, and told by failedRun().
 int runKorventa(RunContext& ctx, int argc, const char* const* argv);
 
+// The threads a run reads its areas with: KORVENTA_THREADS when it holds a
+// whole number from 1 to 64 (1: everything on one thread), else
+// `processors` (at least 1).
+unsigned collectionThreads(const platform::Environment& env, unsigned processors);
+
 // The stretches of a run whose failures end it differently.
 enum class RunPhase {
   kSetUp,          // command line, list totals, run lock, between the phases

@@ -60,6 +60,9 @@ struct RunContext {
 
   RunSettings settings;
   int64_t startTime = 0;
+  // Threads the collection may read with, this one included
+  // (KORVENTA_THREADS, else the processor count); 1 reads on this thread only.
+  unsigned threads = 1;
 
   std::vector<AreaEntry> areas;  // the area table
   uint16_t areaNameWidth = 0;    // length of the longest area name
