@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint16_t n = 0;
   try {
     n = kv::areas::readAreas(ctx);
-  } catch (const kv::RunExit&) {
+  } catch (const kv::AreaFileUnreadable&) {
     return 0;
   } catch (const std::bad_alloc&) {
     return 0;

@@ -49,8 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      std::string(reinterpret_cast<const char*>(data), size));
   } catch (const std::bad_alloc&) {
     return 0;
-  } catch (const kv::RunExit&) {
-    return 0;
   }
   // Whatever was read, the settings stay usable by the rest of the run.
   kv::deriveListTotals(settings);

@@ -94,9 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t n = 0;
   try {
     n = kv::collect::collectFiles(ctx);
-  } catch (const kv::RunExit& e) {
-    // 99 is the chain check: the reader lost count of its entries.
-    check(e.code != 99);
+  } catch (const kv::CollectionMismatch&) {
+    // The chain check: the reader lost count of its entries.
+    check(false);
     return 0;
   } catch (const std::bad_alloc&) {
     return 0;

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/exit_codes.h"
 #include "driver/korventa_run.h"
 #include "model/records.h"
 #include "model/run_context.h"

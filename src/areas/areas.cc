@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <new>
 
 #include "platform/ascii.h"
 
@@ -144,39 +143,31 @@ uint16_t readAreas(RunContext& ctx) {
   RunSettings& s = ctx.settings;
   const char* fileName = s.areaFileName;
   std::vector<AreaEntry> table;
-  try {
-    std::string data;
-    int rc = ctx.host.readFile(fileName, data);
-    if (rc != 0) {
-      ctx.err.printf("\tCould not open inputfile: %s, rc=%d\n", fileName, rc);
-      flushConsoles(ctx);
-      endRun(rc);
-    }
-    if (!s.quiet()) ctx.out.printf("Collecting filearea information from %s\n", fileName);
+  std::string data;
+  const int rc = ctx.host.readFile(fileName, data);
+  if (rc != 0) throw AreaFileUnreadable{fileName, rc};
+  if (!s.quiet()) ctx.out.printf("Collecting filearea information from %s\n", fileName);
 
-    Record first = readRecord(data, 0);
-    uint16_t recordLength = u16At(first, kRecordLengthOffset);
-    if (std::memcmp(first.data(), kSignature, sizeof kSignature) != 0 || recordLength == 0) {
-      reportUnsupported(ctx);
-      flushConsoles(ctx);
-      return 0;
-    }
-    uint64_t records = data.size() / recordLength;
-    uint32_t count =
-        s.wordBits == 16 ? static_cast<uint32_t>(records) : static_cast<uint16_t>(records);
+  Record first = readRecord(data, 0);
+  uint16_t recordLength = u16At(first, kRecordLengthOffset);
+  if (std::memcmp(first.data(), kSignature, sizeof kSignature) != 0 || recordLength == 0) {
+    reportUnsupported(ctx);
+    flushConsoles(ctx);
+    return 0;
+  }
+  uint64_t records = data.size() / recordLength;
+  uint32_t count =
+      s.wordBits == 16 ? static_cast<uint32_t>(records) : static_cast<uint16_t>(records);
 
-    for (uint32_t i = 0; i < count; ++i) {
-      AreaRecord a = decode(readRecord(data, uint64_t{i} * recordLength));
-      if (!selected(s, a)) continue;
-      if (a.name.size() > kMaxAreaName) {
-        ctx.err.printf("\tArea name too long, area skipped: %s\n", a.name.c_str());
-        continue;
-      }
-      if (table.size() == UINT16_MAX) break;  // the area count is 16 bits
-      table.push_back(makeEntry(a, static_cast<uint16_t>(i)));
+  for (uint32_t i = 0; i < count; ++i) {
+    AreaRecord a = decode(readRecord(data, uint64_t{i} * recordLength));
+    if (!selected(s, a)) continue;
+    if (a.name.size() > kMaxAreaName) {
+      ctx.err.printf("\tArea name too long, area skipped: %s\n", a.name.c_str());
+      continue;
     }
-  } catch (const std::bad_alloc&) {
-    outOfMemory(ctx.err, 6);
+    if (table.size() == UINT16_MAX) break;  // the area count is 16 bits
+    table.push_back(makeEntry(a, static_cast<uint16_t>(i)));
   }
 
   if (table.empty()) {

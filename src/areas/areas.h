@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "model/failure.h"
 #include "model/records.h"
 #include "model/run_context.h"
 
@@ -50,10 +51,9 @@ inline constexpr size_t kMaxAreaName = 9;
 // characters is skipped with "\tArea name too long, area skipped: %s\n" on
 // ctx.err.
 //
-// Ends the run with the host's return code when the file cannot be read
-// ("\tCould not open inputfile: %s, rc=%d\n"), and with 6 when memory runs
-// out. The 32-bit build counts records in 16 bits (as the file size divided
-// by the record length); the 16-bit build (settings.wordBits == 16) in 32.
+// Throws AreaFileUnreadable (model/failure.h) when the file cannot be read,
+// std::bad_alloc when memory runs out. The 32-bit build counts records in 16 bits (as the file size
+// divided by the record length); the 16-bit build (settings.wordBits == 16) in 32.
 uint16_t readAreas(RunContext& ctx);
 
 // The area name test: with no include prefixes, a name is selected unless

@@ -546,11 +546,7 @@ int32_t describeFromArchives(RunContext& ctx, const DirectoryRegion& region) {
       if (n > 0) both.push_back('\n');
       both += lines[n];
     }
-    try {
-      e->description = c.newText(both);
-    } catch (const std::bad_alloc&) {
-      outOfMemory(ctx.err, 12);
-    }
+    e->description = storingText([&] { return c.newText(both); });
     // As a file line at the top of the area's description file.
     e->privilege = e->area->privilege;
     e->sequence = 0;

@@ -16,10 +16,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "model/description_file.h"
+#include "model/failure.h"
 #include "model/records.h"
 #include "model/run_context.h"
+#include "platform/host.h"
 
 namespace kv::collect {
 
@@ -50,21 +54,55 @@ struct DirectoryRegion {
   FileEntry* head = nullptr;
 };
 
-// Scans the area's download directory ("*.*" in downloadPath) and returns
-// the entries of the files that are not excluded, linked in the host's
-// order, in `chain`; nothing is appended. Verbose mode prints the running
-// count "%6lu\r" at every 25th file. A missing or empty directory gives 0.
+// The files of a download directory that no FileEXclude pattern names, in
+// the host's order, with upper-cased names; rc is the host's answer to the
+// search (then no files).
+struct DirectoryListing {
+  int rc = platform::kRcOk;
+  std::vector<platform::FoundFile> files;
+};
+
+// Searches the download directory ("*.*" in downloadPath). Only host calls
+// that read, and only on `settings` and the host: safe on several threads.
+DirectoryListing listDirectory(platform::Host& host, const RunSettings& settings,
+                               const char* downloadPath);
+
+// Makes the entries of the listed files, linked in order, in `chain`;
+// nothing is appended. Verbose mode prints the running count "%6lu\r" at
+// every 25th file. Returns their number.
+int32_t addScannedFiles(RunContext& ctx, AreaEntry& area, const DirectoryListing& listing,
+                        FileEntry*& chain);
+
+// Both of the above for the area's download directory. A missing or empty
+// directory gives 0.
 int32_t scanDirectory(RunContext& ctx, AreaEntry& area, FileEntry*& chain);
 
 // The description file of an area: filesBbsPath, or FILES.BBS in the
 // download directory.
 std::string descriptionFileName(const AreaEntry& area);
 
-// Reads the area's description file and merges it into the collection
-// (entries of region.head onward are described; offline entries, copies and
-// kept comment lines are appended). Joins consecutive comment lines from
-// region.before on. Returns entries added minus comment entries joined away.
-// A file that cannot be read is reported and gives 0.
+// An area's description file as read from the host: its name, the host's
+// return code, its bytes and which file it was.
+struct DescriptionFile {
+  std::string name;
+  int rc = platform::kRcOk;
+  std::string data;
+  platform::FileState state;
+};
+
+// Reads the description file `fileName` (descriptionFileName() of an area).
+// Only host calls that read: safe on several threads.
+DescriptionFile readDescriptionFile(platform::Host& host, const std::string& fileName);
+
+// Merges a description file into the collection (entries of region.head
+// onward are described; offline entries, copies and kept comment lines are
+// appended). Joins consecutive comment lines from region.before on. Returns
+// entries added minus comment entries joined away. A file that could not be
+// read is reported and gives 0.
+int32_t mergeDescriptions(RunContext& ctx, AreaEntry& area, DirectoryRegion& region,
+                          DescriptionFile file);
+
+// Both of the above for the area.
 int32_t readDescriptions(RunContext& ctx, AreaEntry& area, DirectoryRegion& region);
 
 // Unlinks and frees every orphan (privilege above 10) after `before` (from
@@ -72,8 +110,10 @@ int32_t readDescriptions(RunContext& ctx, AreaEntry& area, DirectoryRegion& regi
 int32_t dropOrphans(Collection& collection, FileEntry* before);
 
 // The whole collection phase; returns the number of entries (0 when the
-// collection is empty) and stores it in settings.entryCount. Ends the run
-// with 99 when the chain does not hold the counted entries.
+// collection is empty) and stores it in settings.entryCount. Throws
+// CollectionMismatch when the chain does not hold the counted entries,
+// TextMemoryExhausted when memory for a text runs out and std::bad_alloc
+// when memory for anything else does (model/failure.h).
 uint32_t collectFiles(RunContext& ctx);
 
 }  // namespace kv::collect

@@ -1,29 +1,26 @@
 // The collection driver: areas sorted by download directory, each directory
 // scanned once, every description file merged, orphans dropped, placeholders
 // added, and the chain checked against the running count.
-#include <new>
+#include <vector>
 
 #include "collect/archive_desc.h"
 #include "collect/collect.h"
+#include "collect/read_ahead.h"
 #include "sorting/sorting.h"
 
 namespace kv::collect {
 namespace {
-
-constexpr int kExitInternalError = 99;
 
 void addPlaceholders(RunContext& ctx, int32_t& total) {
   Collection& c = ctx.collection;
   for (const FileEntry* e = c.head; e; e = e->next) ++e->area->fileCount;
   for (AreaEntry& area : ctx.areas) {
     if (area.fileCount != 0) continue;
-    FileEntry* e = nullptr;
-    try {
-      e = c.newEntry();
-      e->description = c.newText(" ", 1);
-    } catch (const std::bad_alloc&) {
-      outOfMemory(ctx.err, 12);
-    }
+    FileEntry* e = storingText([&c] {
+      FileEntry* placeholder = c.newEntry();
+      placeholder->description = c.newText(" ", 1);
+      return placeholder;
+    });
     e->area = &area;
     e->privilege = kPrivTwit;
     e->sequence = -1;
@@ -62,14 +59,21 @@ uint32_t collectFiles(RunContext& ctx) {
   if (!s.quiet()) ctx.out.printf("Collecting file data\n");
   sorting::sortAreasByPathThenName(ctx.areas);
 
+  // Areas that share a download directory follow one another now; the
+  // first of them scans it.
+  std::vector<bool> newDirectories(ctx.areas.size());
+  for (size_t i = 0; i < ctx.areas.size(); ++i)
+    newDirectories[i] = i == 0 || sorting::compareNames(ctx.areas[i].downloadPath,
+                                                        ctx.areas[i - 1].downloadPath) != 0;
+  ReadAhead reads(ctx, newDirectories, ctx.threads);
+
   int32_t total = 0;
   int32_t orphans = 0;
   int32_t fromArchives = 0;
   DirectoryRegion region;
-  const AreaEntry* previous = nullptr;
-  for (AreaEntry& area : ctx.areas) {
-    const bool newDirectory =
-        !previous || sorting::compareNames(area.downloadPath, previous->downloadPath) != 0;
+  for (size_t i = 0; i < ctx.areas.size(); ++i) {
+    AreaEntry& area = ctx.areas[i];
+    const bool newDirectory = newDirectories[i];
     // The orphans of the directory before are final now: every area that
     // shares it has read its description file. Their archives are read
     // before this area's progress line, so that a report does not break it.
@@ -87,13 +91,12 @@ uint32_t collectFiles(RunContext& ctx) {
       region.before = ctx.collection.tail;
       region.head = nullptr;
       FileEntry* chain = nullptr;
-      scanned = scanDirectory(ctx, area, chain);
+      scanned = addScannedFiles(ctx, area, reads.takeListing(i), chain);
       ctx.collection.append(&region.head, chain);
     }
-    previous = &area;
     if (s.verbose()) ctx.out.printf("%6ld\n", static_cast<long>(scanned));
 
-    const int32_t added = readDescriptions(ctx, area, region);
+    const int32_t added = mergeDescriptions(ctx, area, region, reads.takeDescriptions(i));
     if (s.verbose() && added > 0)
       ctx.out.printf("%6ld\tfiles (+%ld) after merging file descriptions for area %s\n",
                      static_cast<long>(scanned + added), static_cast<long>(added), area.name);
@@ -117,16 +120,8 @@ uint32_t collectFiles(RunContext& ctx) {
 
   uint32_t chainSize = 0;
   for (const FileEntry* e = ctx.collection.head; e; e = e->next) ++chainSize;
-  if (total < 0 || chainSize != static_cast<uint32_t>(total)) {
-    ctx.host.beep(880, 50);
-    ctx.host.beep(440, 50);
-    ctx.host.beep(880, 50);
-    ctx.err.printf(
-        "%s internal error in data collection phase:\n"
-        "\tentry-count (%lu) not equal chainsize (%lu)\n",
-        kProgramName, static_cast<unsigned long>(total), static_cast<unsigned long>(chainSize));
-    endRun(kExitInternalError);
-  }
+  if (total < 0 || chainSize != static_cast<uint32_t>(total))
+    throw CollectionMismatch{total, chainSize};
   s.entryCount = static_cast<uint32_t>(total);
   return s.entryCount;
 }

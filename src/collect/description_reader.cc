@@ -157,21 +157,13 @@ void Reader::buildSearchArray() {
   size_t n = 0;
   for (FileEntry* e = region_.head; e; e = e->next) ++n;
   if (n == 0) return;
-  try {
-    search_.reserve(n);
-  } catch (const std::bad_alloc&) {
-    outOfMemory(ctx_.err, 11);
-  }
+  search_.reserve(n);
   for (FileEntry* e = region_.head; e; e = e->next) search_.push_back(e);
   const RunSettings& s = ctx_.settings;
   std::stable_sort(search_.begin(), search_.end(), [&s](const FileEntry* a, const FileEntry* b) {
     return sorting::compareEntries(s, sorting::FileOrder::kExactNameThenArea, *a, *b) < 0;
   });
-  try {
-    searchCells_.reserve(n);
-  } catch (const std::bad_alloc&) {
-    outOfMemory(ctx_.err, 11);
-  }
+  searchCells_.reserve(n);
   for (const FileEntry* e : search_) {
     searchCells_.push_back(names::nameCellsOf(e->name));
     searchFits83_.push_back(names::fits83(e->name));
@@ -246,11 +238,8 @@ void Reader::fileLine() {
   }
   const char* description = ctx_.settings.notFoundDesc;
   if (d < text.size()) {
-    try {
-      description = ctx_.collection.newText(text.data() + d, text.size() - d);
-    } catch (const std::bad_alloc&) {
-      outOfMemory(ctx_.err, 12);
-    }
+    description =
+        storingText([&] { return ctx_.collection.newText(text.data() + d, text.size() - d); });
   }
 
   for (FileEntry* e : merge(word.fileName.c_str(), description, flags)) {
@@ -286,12 +275,7 @@ std::string Reader::gatherDescription(size_t from) {
 
 // A new entry of this area for the current line; the caller names it.
 FileEntry* Reader::newEntry(const char* description, uint8_t flags) {
-  FileEntry* e = nullptr;
-  try {
-    e = ctx_.collection.newEntry();
-  } catch (const std::bad_alloc&) {
-    outOfMemory(ctx_.err, 11);
-  }
+  FileEntry* e = ctx_.collection.newEntry();
   e->area = &area_;
   e->description = description;
   e->privilege = current_;
@@ -338,11 +322,7 @@ const std::vector<FileEntry*>& Reader::merge(const char* name, const char* descr
       ctx_.out.printf(" \t%s  %s\n", ctx_.settings.offlineDesc,
                       names::shownInMessage(name).c_str());
     FileEntry* offline = newEntry(description, flags);
-    try {
-      ctx_.collection.setName(*offline, name);
-    } catch (const std::bad_alloc&) {
-      outOfMemory(ctx_.err, 11);
-    }
+    ctx_.collection.setName(*offline, name);
     copies.push_back(offline);
     return copies;
   }
@@ -395,19 +375,10 @@ void Reader::lookUpPath(FileEntry& e, const NameWord& word) {
     return;
   }
   const std::string directory = word.full.substr(0, word.directoryLength);
-  if (!lastDirectory_ || directory != lastDirectory_) {
-    try {
-      lastDirectory_ = ctx_.collection.newText(directory);
-    } catch (const std::bad_alloc&) {
-      outOfMemory(ctx_.err, 12);
-    }
-  }
+  if (!lastDirectory_ || directory != lastDirectory_)
+    lastDirectory_ = storingText([&] { return ctx_.collection.newText(directory); });
   e.directory = lastDirectory_;
-  try {
-    ctx_.collection.setName(e, word.fileName);
-  } catch (const std::bad_alloc&) {
-    outOfMemory(ctx_.err, 12);
-  }
+  storingText([&] { ctx_.collection.setName(e, word.fileName); });
   e.size = info.size;
   e.writeDate = info.writeDate;
   e.writeTime = info.writeTime;
@@ -419,11 +390,8 @@ void Reader::commentLine() {
                          std::memcmp(line_.data(), kGeneratedLinePrefix, kGeneratedLineMark) == 0;
   if (generated) sawGeneratedLine_ = true;
   if (ctx_.settings.keepOrderNeeded == 'K' && counter_ > kFirstFileLine && !generated) {
-    try {
-      commentTexts_.emplace_back(line_, 0, std::min(textEnd(line_, 0), kCommentText));
-    } catch (const std::bad_alloc&) {
-      outOfMemory(ctx_.err, 12);
-    }
+    storingText(
+        [&] { commentTexts_.emplace_back(line_, 0, std::min(textEnd(line_, 0), kCommentText)); });
     FileEntry* e = newEntry(commentTexts_.back().c_str(), kFlagText);
     comments_.emplace_back(e, commentTexts_.size() - 1);
     ctx_.collection.append(&region_.head, e);
@@ -468,11 +436,7 @@ int32_t Reader::joinComments() {
   }
   for (auto& [e, index] : comments_) {
     if (e->description != commentTexts_[index].c_str()) continue;  // joined
-    try {
-      e->description = c.newText(commentTexts_[index]);
-    } catch (const std::bad_alloc&) {
-      outOfMemory(ctx_.err, 12);
-    }
+    e->description = storingText([&] { return c.newText(commentTexts_[index]); });
   }
   return joins;
 }
@@ -491,21 +455,31 @@ std::string descriptionFileName(const AreaEntry& area) {
   return std::string(area.downloadPath) + fil.fileName + "." + fil.fileExt;
 }
 
-int32_t readDescriptions(RunContext& ctx, AreaEntry& area, DirectoryRegion& region) {
-  const std::string fileName = descriptionFileName(area);
-  std::string data;
-  platform::FileState state;
-  const int rc = ctx.host.readFile(fileName, data, &state);
-  area.descriptionRead = state;
+DescriptionFile readDescriptionFile(platform::Host& host, const std::string& fileName) {
+  DescriptionFile file;
+  file.name = fileName;
+  file.rc = host.readFile(file.name, file.data, &file.state);
+  return file;
+}
+
+int32_t mergeDescriptions(RunContext& ctx, AreaEntry& area, DirectoryRegion& region,
+                          DescriptionFile file) {
+  area.descriptionRead = file.state;
+  const int rc = file.rc;
   if (rc != platform::kRcOk) {
-    ctx.err.printf("\tCould not open inputfile: %s, rc=%d\n", fileName.c_str(), rc);
+    ctx.err.printf("\tCould not open inputfile: %s, rc=%d\n", file.name.c_str(), rc);
     if (rc != platform::kRcFileNotFound && rc != platform::kRcPathNotFound &&
         rc != platform::kRcInvalidDrive)
       area.descriptionUnreadable = true;
     return 0;
   }
-  Reader reader(ctx, area, region, std::move(data));
+  Reader reader(ctx, area, region, std::move(file.data));
   return reader.run();
+}
+
+int32_t readDescriptions(RunContext& ctx, AreaEntry& area, DirectoryRegion& region) {
+  return mergeDescriptions(ctx, area, region,
+                           readDescriptionFile(ctx.host, descriptionFileName(area)));
 }
 
 }  // namespace kv::collect

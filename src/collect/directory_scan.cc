@@ -1,7 +1,6 @@
 // The download-directory scan: every ordinary file of the directory that no
 // FileEXclude pattern names becomes a scanned entry (privilege 11, no
 // description) of the area.
-#include <new>
 #include <string>
 #include <vector>
 
@@ -21,30 +20,39 @@ bool isExcluded(const RunSettings& settings, const char* name) {
   return false;
 }
 
-int32_t scanDirectory(RunContext& ctx, AreaEntry& area, FileEntry*& chain) {
-  chain = nullptr;
-  std::vector<platform::FoundFile> found;
+DirectoryListing listDirectory(platform::Host& host, const RunSettings& settings,
+                               const char* downloadPath) {
+  DirectoryListing listing;
   // An empty, missing or unreadable directory gives no entries, silently.
-  if (ctx.host.findFiles(std::string(area.downloadPath) + "*.*", found) != platform::kRcOk)
-    return 0;
+  listing.rc = host.findFiles(std::string(downloadPath) + "*.*", listing.files);
+  if (listing.rc != platform::kRcOk) {
+    listing.files.clear();
+    return listing;
+  }
+  size_t kept = 0;
+  for (platform::FoundFile& f : listing.files) {
+    f.name = names::upperCased(f.name);
+    if (isExcluded(settings, f.name.c_str())) continue;
+    if (&listing.files[kept] != &f) listing.files[kept] = std::move(f);
+    ++kept;
+  }
+  listing.files.resize(kept);
+  return listing;
+}
 
+int32_t addScannedFiles(RunContext& ctx, AreaEntry& area, const DirectoryListing& listing,
+                        FileEntry*& chain) {
+  chain = nullptr;
   FileEntry* last = nullptr;
   int32_t count = 0;
-  for (const platform::FoundFile& f : found) {
-    const std::string name = names::upperCased(f.name);
-    if (isExcluded(ctx.settings, name.c_str())) continue;
-    FileEntry* e = nullptr;
-    try {
-      e = ctx.collection.newEntry();
-    } catch (const std::bad_alloc&) {
-      outOfMemory(ctx.err, 11);
-    }
+  for (const platform::FoundFile& f : listing.files) {
+    FileEntry* e = ctx.collection.newEntry();
     e->area = &area;
     e->size = f.info.size;
     e->writeDate = f.info.writeDate;
     e->writeTime = f.info.writeTime;
     setArrival(*e, f.info.creationDate, f.info.creationTime);
-    ctx.collection.setName(*e, name, f.lossy);
+    ctx.collection.setName(*e, f.name, f.lossy);
     if (last)
       last->next = e;
     else
@@ -57,6 +65,11 @@ int32_t scanDirectory(RunContext& ctx, AreaEntry& area, FileEntry*& chain) {
     }
   }
   return count;
+}
+
+int32_t scanDirectory(RunContext& ctx, AreaEntry& area, FileEntry*& chain) {
+  return addScannedFiles(ctx, area, listDirectory(ctx.host, ctx.settings, area.downloadPath),
+                         chain);
 }
 
 }  // namespace kv::collect

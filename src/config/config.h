@@ -5,8 +5,8 @@
 //
 // Memory: the handlers copy what they keep into the settings. Apart from a
 // list specification that cannot be made (dropped silently), exhausted
-// memory surfaces as std::bad_alloc; readConfiguration() turns it into
-// "Insufficient memory, KORVENTA terminated" and exit code 14.
+// memory surfaces as std::bad_alloc, which ends the run (the driver's
+// business).
 #pragma once
 
 #include <cstdint>
@@ -65,8 +65,8 @@ inline constexpr size_t kLineBufferSize = 255;
 // Reads the configuration file `fileName` (OS/2 form) through ctx.host.
 // A file that cannot be read is reported on ctx.err as
 // "\tCould not open inputfile: %s, rc=2" and the run goes on with the
-// defaults. Unless quiet, announces the file on ctx.out. Ends the run with
-// exit code 14 when memory runs out.
+// defaults. Unless quiet, announces the file on ctx.out. Throws
+// std::bad_alloc when memory runs out.
 void readConfiguration(RunContext& ctx, const std::string& fileName);
 
 // Processes configuration text (the file's raw bytes, text-mode rules

@@ -1,7 +1,6 @@
 // Reading the configuration file: line pieces, keyword recognition and the
 // dispatch to the keyword handlers.
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "config/config.h"
@@ -175,18 +174,14 @@ void processConfiguration(RunSettings& s, platform::Console& err, const std::str
 
 void readConfiguration(RunContext& ctx, const std::string& fileName) {
   std::string data;
-  try {
-    if (ctx.host.readFile(fileName, data) != 0) {
-      // Reported as the C library's "file not found", whatever the cause.
-      ctx.err.printf("\tCould not open inputfile: %s, rc=%d\n", fileName.c_str(), 2);
-      return;
-    }
-    if (!ctx.settings.quiet())
-      ctx.out.printf("Processing configuration file: %s\n", fileName.c_str());
-    processConfiguration(ctx.settings, ctx.err, data);
-  } catch (const std::bad_alloc&) {
-    outOfMemory(ctx.err, 14);
+  if (ctx.host.readFile(fileName, data) != 0) {
+    // Reported as the C library's "file not found", whatever the cause.
+    ctx.err.printf("\tCould not open inputfile: %s, rc=%d\n", fileName.c_str(), 2);
+    return;
   }
+  if (!ctx.settings.quiet())
+    ctx.out.printf("Processing configuration file: %s\n", fileName.c_str());
+  processConfiguration(ctx.settings, ctx.err, data);
 }
 
 }  // namespace kv::config

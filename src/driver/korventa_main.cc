@@ -1,5 +1,6 @@
 // KORVENTA's entry point: wires the real host services to the run.
 #include <cstdio>
+#include <thread>
 
 #include "driver/korventa_run.h"
 #include "platform/cleanup.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   err.setCodePage(host.country().codePage);
   RunContext ctx(host, out, err);
   ctx.settings.wordBits = KORVENTA_WORD_BITS;
+  ctx.threads = collectionThreads(env, std::thread::hardware_concurrency());
   int code = runKorventa(ctx, argc, argv);
   out.flush();
   err.flush();

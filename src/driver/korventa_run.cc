@@ -6,12 +6,15 @@
 #include <cctype>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "areas/areas.h"
 #include "collect/collect.h"
 #include "config/config.h"
+#include "driver/exit_codes.h"
+#include "model/failure.h"
 #include "platform/ascii.h"
 
 namespace kv {
@@ -86,15 +89,17 @@ void takeArgument(RunSettings& s, const char* arg) {
 }
 
 // Country information, time text, arguments, box, help screen, the
-// configuration and the list totals.
-void readCommandLine(RunContext& ctx, int argc, const char* const* argv) {
+// configuration and the list totals. Returns the exit code when the run
+// ends here (--version, the help screen).
+std::optional<int> readCommandLine(RunContext& ctx, int argc, const char* const* argv,
+                                   RunPhase& phase) {
   RunSettings& s = ctx.settings;
   s.countryInfo = ctx.host.country();
   ctx.refreshTimeText();
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--version") {
       ctx.out.printf("%s %c.%c%c\n", kProgramName, kVersionMajor, kVersionMinor, kVersionRevision);
-      endRun(0);
+      return kExitOk;
     }
   }
   for (int i = 1; i < argc; ++i) takeArgument(s, argv[i]);
@@ -104,30 +109,27 @@ void readCommandLine(RunContext& ctx, int argc, const char* const* argv) {
   if (s.progressLevel != 'Q') showIdentification(ctx);
   if (s.progressLevel == 'H') {
     showHelp(ctx);
-    endRun(1);
+    return kExitHelpShown;
   }
+  phase = RunPhase::kConfiguration;
   config::readConfiguration(ctx, s.configFileName);
+  phase = RunPhase::kSetUp;
   deriveListTotals(s);
   if (s.verbose()) ctx.out.printf("Configuration file processing completed\n");
+  return std::nullopt;
 }
 
-// Ends the run with the two "Not a single list" lines on standard output.
-[[noreturn]] void nothingToList(RunContext& ctx, const char* what, int code) {
+// The two "Not a single list" lines on standard output; returns `code`.
+int nothingToList(RunContext& ctx, const char* what, int code) {
   ctx.out.printf("Not a single list%s falls withing report criteria, or\n", what);
   ctx.out.printf("no download paths found at all, %s terminated\n", kProgramName);
-  endRun(code);
+  return code;
 }
 
 void buildEntryArray(RunContext& ctx, uint32_t entryCount) {
-  try {
-    ctx.entries.clear();
-    ctx.entries.reserve(entryCount);
-    for (FileEntry* e = ctx.collection.head; e; e = e->next) ctx.entries.push_back(e);
-  } catch (const std::bad_alloc&) {
-    // This one message goes to standard output.
-    ctx.out.printf("Insufficient memory, %s terminated\n", kProgramName);
-    endRun(11);
-  }
+  ctx.entries.clear();
+  ctx.entries.reserve(entryCount);
+  for (FileEntry* e = ctx.collection.head; e; e = e->next) ctx.entries.push_back(e);
 }
 
 void showTiming(RunContext& ctx) {
@@ -148,18 +150,56 @@ void showTiming(RunContext& ctx) {
 // once (exit code 32, a sharing violation), having written nothing. A lock
 // file that cannot be made (a read-only BBS directory) is reported, and the
 // run goes on without the lock rather than not at all.
-std::unique_ptr<platform::HostLock> lockRun(RunContext& ctx) {
+// False when another run holds the lock.
+bool lockRun(RunContext& ctx, std::unique_ptr<platform::HostLock>& lock) {
   const std::string name = runLockName(ctx.settings.areaFileName);
-  std::unique_ptr<platform::HostLock> lock;
   const int rc = ctx.host.lockFile(name, lock);
   if (rc == platform::kRcSharingViolation) {
     ctx.err.printf("\tAnother run holds %s, %s terminated\n", name.c_str(), kProgramName);
-    endRun(rc);
+    return false;
   }
   if (rc != platform::kRcOk)
     ctx.err.printf("\tCould not create lock file %s, rc=%d; running without the run lock\n",
                    name.c_str(), rc);
-  return lock;
+  return true;
+}
+
+// The phases in order; returns the exit code. `phase` follows the run, so
+// that a failure can be told by where it happened.
+int runPhases(RunContext& ctx, int argc, const char* const* argv, RunPhase& phase) {
+  RunSettings& s = ctx.settings;
+  ctx.startTime = ctx.host.now();
+  std::string title = std::string(kProgramName) + kVersionMajor + kVersionMinor + kVersionRevision;
+  copyText(s.title, title);
+
+  if (const std::optional<int> code = readCommandLine(ctx, argc, argv, phase)) return *code;
+
+  phase = RunPhase::kAreas;
+  const uint16_t areaCount = areas::readAreas(ctx);
+  phase = RunPhase::kSetUp;
+  if (areaCount == 0) return nothingToList(ctx, "-area", kExitNoAreas);
+  // Held until the run ends, whichever way it ends. A dry run writes
+  // nothing, not even the lock file, and changes nothing to guard.
+  std::unique_ptr<platform::HostLock> runLock;
+  if (!s.dryRun && !lockRun(ctx, runLock)) return kExitRunLocked;
+  if (s.verbose())
+    ctx.out.printf("Collecting information from %u file-area's\n",
+                   static_cast<unsigned>(areaCount));
+
+  phase = RunPhase::kCollection;
+  const uint32_t entryCount = collect::collectFiles(ctx);
+  phase = RunPhase::kSetUp;
+  s.entryCount = entryCount;
+  if (entryCount == 0) return nothingToList(ctx, "", kExitNoFiles);
+
+  phase = RunPhase::kEntryArray;
+  buildEntryArray(ctx, entryCount);
+  phase = RunPhase::kLists;
+  writeLists(ctx, kListSteps);
+  showTiming(ctx);
+  // A list or description file that was not written (or was left as it
+  // was, to keep its content safe) is no success.
+  return ctx.host.unwrittenOutputs() > 0 ? kExitNotAllWritten : kExitOk;
 }
 
 }  // namespace
@@ -181,41 +221,68 @@ void writeLists(RunContext& ctx, const ListStep (&steps)[kListKindCount]) {
   }
 }
 
-int runKorventa(RunContext& ctx, int argc, const char* const* argv) {
-  RunSettings& s = ctx.settings;
+unsigned collectionThreads(const platform::Environment& env, unsigned processors) {
+  constexpr unsigned kMostThreads = 64;
+  if (const std::optional<std::string> v = env.get("KORVENTA_THREADS")) {
+    unsigned n = 0;
+    bool digits = !v->empty() && v->size() <= 2;
+    for (char c : *v) {
+      if (c < '0' || c > '9') digits = false;
+      n = n * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (digits && n >= 1 && n <= kMostThreads) return n;
+  }
+  return processors >= 1 ? processors : 1;
+}
+
+int failedRun(RunContext& ctx, RunPhase phase, const std::exception_ptr& failure) {
   try {
-    ctx.startTime = ctx.host.now();
-    std::string title =
-        std::string(kProgramName) + kVersionMajor + kVersionMinor + kVersionRevision;
-    copyText(s.title, title);
+    std::rethrow_exception(failure);
+  } catch (const AreaFileUnreadable& f) {
+    ctx.err.printf("\tCould not open inputfile: %s, rc=%d\n", f.fileName.c_str(), f.rc);
+    ctx.out.flush();
+    ctx.err.flush();
+    return f.rc;
+  } catch (const CollectionMismatch& f) {
+    ctx.host.beep(880, 50);
+    ctx.host.beep(440, 50);
+    ctx.host.beep(880, 50);
+    ctx.err.printf(
+        "%s internal error in data collection phase:\n"
+        "\tentry-count (%lu) not equal chainsize (%lu)\n",
+        kProgramName, static_cast<unsigned long>(f.counted), static_cast<unsigned long>(f.chained));
+    return kExitInternalError;
+  } catch (const std::bad_alloc& f) {
+    const bool forTexts = dynamic_cast<const TextMemoryExhausted*>(&f) != nullptr;
+    // Only the pointer array's shortage is told on standard output.
+    platform::Console& shown = phase == RunPhase::kEntryArray ? ctx.out : ctx.err;
+    shown.printf("Insufficient memory, %s terminated\n", kProgramName);
+    switch (phase) {
+      case RunPhase::kConfiguration:
+        return kExitConfigurationMemory;
+      case RunPhase::kAreas:
+        return kExitAreaTableMemory;
+      case RunPhase::kCollection:
+        return forTexts ? kExitTextMemory : kExitOutOfMemory;
+      case RunPhase::kSetUp:
+      case RunPhase::kEntryArray:
+      case RunPhase::kLists:
+        break;
+    }
+    return kExitOutOfMemory;
+  }
+}
 
-    readCommandLine(ctx, argc, argv);
-
-    uint16_t areaCount = areas::readAreas(ctx);
-    if (areaCount == 0) nothingToList(ctx, "-area", 8);
-    // Held until the run ends, whichever way it ends. A dry run writes
-    // nothing, not even the lock file, and changes nothing to guard.
-    const std::unique_ptr<platform::HostLock> runLock = s.dryRun ? nullptr : lockRun(ctx);
-    if (s.verbose())
-      ctx.out.printf("Collecting information from %u file-area's\n",
-                     static_cast<unsigned>(areaCount));
-
-    uint32_t entryCount = collect::collectFiles(ctx);
-    s.entryCount = entryCount;
-    if (entryCount == 0) nothingToList(ctx, "", 10);
-
-    buildEntryArray(ctx, entryCount);
-    writeLists(ctx, kListSteps);
-    showTiming(ctx);
-    // A list or description file that was not written (or was left as it
-    // was, to keep its content safe) is no success.
-    return ctx.host.unwrittenOutputs() > 0 ? kExitNotAllWritten : 0;
-  } catch (const RunExit& e) {
-    return e.code;
+int runKorventa(RunContext& ctx, int argc, const char* const* argv) {
+  RunPhase phase = RunPhase::kSetUp;
+  try {
+    return runPhases(ctx, argc, argv, phase);
   } catch (const std::bad_alloc&) {
-    // Memory ran out where no phase caught it (the lists, say).
-    ctx.err.printf("Insufficient memory, %s terminated\n", kProgramName);
-    return 11;
+    return failedRun(ctx, phase, std::current_exception());
+  } catch (const AreaFileUnreadable&) {
+    return failedRun(ctx, phase, std::current_exception());
+  } catch (const CollectionMismatch&) {
+    return failedRun(ctx, phase, std::current_exception());
   }
 }
 

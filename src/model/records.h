@@ -23,8 +23,6 @@ namespace kv {
 // ---------------------------------------------------------------- constants
 
 inline constexpr const char* kProgramName = "KORVENTA";
-// Exit code of a run in which some list or description file was not written.
-inline constexpr int kExitNotAllWritten = 7;
 inline constexpr char kVersionMajor = '5';
 inline constexpr char kVersionMinor = '9';
 inline constexpr char kVersionRevision = 'q';

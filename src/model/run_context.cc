@@ -7,13 +7,6 @@
 
 namespace kv {
 
-void endRun(int code) { throw RunExit{code}; }
-
-void outOfMemory(platform::Console& err, int code) {
-  err.printf("Insufficient memory, %s terminated\n", kProgramName);
-  endRun(code);
-}
-
 FileEntry* Collection::newEntry() {
   if (!freeEntries_.empty()) {
     FileEntry* e = freeEntries_.back();

@@ -17,18 +17,6 @@
 
 namespace kv {
 
-// Ends the run with an exit code; thrown by the phases that end the process
-// themselves and caught by the program's main. The message is already shown.
-struct RunExit {
-  int code;
-};
-[[noreturn]] void endRun(int code);
-
-// Prints "Insufficient memory, KORVENTA terminated\n" on `err` and ends the
-// run with `code` (14 configuration, 6 area table, 11 entries and arrays,
-// 12 texts).
-[[noreturn]] void outOfMemory(platform::Console& err, int code);
-
 // Storage of the collection: entries and texts are allocated from pools that
 // live as long as the context; freed entries are simply unlinked.
 class Collection {
@@ -72,6 +60,9 @@ struct RunContext {
 
   RunSettings settings;
   int64_t startTime = 0;
+  // Threads the collection may read with, this one included
+  // (KORVENTA_THREADS, else the processor count); 1 reads on this thread only.
+  unsigned threads = 1;
 
   std::vector<AreaEntry> areas;  // the area table
   uint16_t areaNameWidth = 0;    // length of the longest area name

@@ -3,6 +3,7 @@
 #include "platform/host.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -135,8 +136,15 @@ void HostFs::noteAttributesMissing(uint64_t device) {
   anyWithoutAttributes_.store(true, std::memory_order_release);
 }
 
+namespace {
+
+// Hosts made so far; each takes the next number as its serial.
+std::atomic<uint64_t> hostsMade{0};
+
+}  // namespace
+
 Host::Host(HostFs& fs, const Clock& clock, const Environment& env, Console& err)
-    : fs_(fs), clock_(clock), env_(env), err_(err), folders_(fs) {
+    : fs_(fs), clock_(clock), env_(env), err_(err), serial_(++hostsMade), folders_(fs) {
   if (auto c = env_.get("OS2_COUNTRY"); c && !c->empty()) {
     if (!parseCountry(*c, country_)) {
       err_.printf("OS2_COUNTRY=%s is not understood; using %s\n", c->c_str(), kDefaultCountry);
@@ -148,6 +156,12 @@ Host::Host(HostFs& fs, const Clock& clock, const Environment& env, Console& err)
   if (auto v = env_.get("OS2_HOST_NAMES"); v && equalIgnoringCase(*v, "bytes"))
     convertNames_ = false;
   folders_.setNameForm(convertNames_, country_.codePage);
+}
+
+bool Host::leavesNoNote(const std::string& os2Path) const {
+  if (!hasDrive(os2Path)) return true;
+  const auto v = env_.get(std::string("OS2_DRIVE_") + upper(os2Path[0]));
+  return v && !v->empty();
 }
 
 bool Host::mapDrive(char drive, std::string& dir) {
@@ -290,15 +304,28 @@ FileInfo Host::infoFor(const std::string& hostPath, const HostStat& st) {
   return infoFrom(st, hasBlob ? &blob : nullptr);
 }
 
+LocalTimePacker& Host::localTimes() {
+  // A packer remembers offsets of one zone: it starts afresh for each host
+  // (a test may change TZ between hosts), and a thread has one of its own.
+  thread_local uint64_t owner = 0;
+  thread_local LocalTimePacker packer;
+  if (owner != serial_) {
+    packer = LocalTimePacker();
+    owner = serial_;
+  }
+  return packer;
+}
+
 FileInfo Host::infoFrom(const HostStat& st, const std::string* dosAttrib) {
   FileInfo info;
   info.size = st.size;
-  localTimes_.pack(st.atime, info.accessDate, info.accessTime);
-  localTimes_.pack(st.mtime, info.writeDate, info.writeTime);
+  LocalTimePacker& times = localTimes();
+  times.pack(st.atime, info.accessDate, info.accessTime);
+  times.pack(st.mtime, info.writeDate, info.writeTime);
   std::optional<int64_t> created;
   if (dosAttrib) created = dosAttribCreationTime(*dosAttrib);
   if (!created) created = st.birthTime;
-  if (created) localTimes_.pack(*created, info.creationDate, info.creationTime);
+  if (created) times.pack(*created, info.creationDate, info.creationTime);
   return info;
 }
 

@@ -36,6 +36,12 @@ namespace kv::platform {
 // into UTF-8 for the host call. A host name that is not UTF-8 is taken byte
 // for byte, and a lookup that finds no UTF-8 spelling also tries the bytes
 // as they are. OS2_HOST_NAMES=bytes turns the conversion off.
+//
+// Threads: the calls that only read (translate, readFile, openRead,
+// openReadIn, fileInfo, findFiles, exists, isSymbolicLink) may come from
+// several threads at once, on paths for which leavesNoNote() holds; each
+// thread packs file times with its own LocalTimePacker. Every other call
+// comes from one thread at a time.
 class Host {
  public:
   // `err` receives the host layer's own notes (unmapped drives, a malformed
@@ -109,6 +115,9 @@ class Host {
 
   // False when OS2_HOST_NAMES=bytes: names pass byte for byte.
   bool convertsNames() const { return convertNames_; }
+  // True when `os2Path` names no drive, or a mapped one: no call on it
+  // leaves a note on `err`.
+  bool leavesNoNote(const std::string& os2Path) const;
 
   // DosBeep: BEL on standard error, once per tone.
   void beep(int hz, int ms);
@@ -122,6 +131,8 @@ class Host {
   // The same from information already read (dosAttrib: the attribute's
   // value, or null when the file has none).
   FileInfo infoFrom(const HostStat& st, const std::string* dosAttrib);
+  // This thread's packer for this host.
+  LocalTimePacker& localTimes();
   // The code-page form of a host name (kConverted for ASCII and bytes mode).
   NameForm programName(const std::string& hostName, std::string& out) const;
   // The host entry of directory `dir` for the code-page name `name`: the
@@ -157,7 +168,7 @@ class Host {
   CountryInfo country_;
   SystemInfo system_;
   std::vector<char> reportedDrives_;
-  LocalTimePacker localTimes_;
+  const uint64_t serial_;  // tells this host from any other, for localTimes()
   FolderNames folders_;
   bool convertNames_ = true;
   // Replacements of this run.

@@ -29,12 +29,14 @@ class ReadAreas : public ::testing::Test {
   RunSettings& settings() { return f.ctx.settings; }
   void put(const std::string& bytes) { f.fs.addFile("/c/MAX/AREA.DAT", bytes); }
 
-  // Runs the reader; returns the area count, or -exit code.
+  // Runs the reader; returns the area count, or -rc when the file cannot be
+  // read (the failure's file name in unreadable).
   int run() {
     try {
       return readAreas(f.ctx);
-    } catch (const RunExit& e) {
-      return -e.code;
+    } catch (const AreaFileUnreadable& e) {
+      unreadable = e.fileName;
+      return -e.rc;
     }
   }
   std::vector<std::string> names() const {
@@ -44,6 +46,7 @@ class ReadAreas : public ::testing::Test {
   }
 
   test::HostFixture f;
+  std::string unreadable;
 };
 
 TEST_F(ReadAreas, FillsTheTableInFileOrder) {
@@ -197,23 +200,24 @@ TEST_F(ReadAreas, FullLengthPathsKeepTheirBackslash) {
   EXPECT_EQ(std::string(f.ctx.areas[1].downloadPath), path79 + "\\");
 }
 
-TEST_F(ReadAreas, MissingFileEndsTheRunWithItsReturnCode) {
+// The reader only reports the failure; the driver tells it and ends the run.
+TEST_F(ReadAreas, MissingFileIsReportedWithItsReturnCode) {
   f.fs.addDir("/c/MAX");
   EXPECT_EQ(run(), -2);
-  EXPECT_EQ(f.err.text, "\tCould not open inputfile: C:\\MAX\\AREA.DAT, rc=2\n");
+  EXPECT_EQ(unreadable, "C:\\MAX\\AREA.DAT");
+  EXPECT_EQ(f.err.text, "");
   EXPECT_EQ(f.out.text, "");
 
   copyText(settings().areaFileName, "C:\\NODIR\\AREA.DAT");
-  f.err.text.clear();
   EXPECT_EQ(run(), -3);
-  EXPECT_EQ(f.err.text, "\tCould not open inputfile: C:\\NODIR\\AREA.DAT, rc=3\n");
+  EXPECT_EQ(unreadable, "C:\\NODIR\\AREA.DAT");
+  EXPECT_TRUE(f.ctx.areas.empty());
 }
 
 TEST_F(ReadAreas, UnmappedDriveIsInvalid) {
   copyText(settings().areaFileName, "Q:\\AREA.DAT");
   EXPECT_EQ(run(), -15);
-  EXPECT_NE(f.err.text.find("\tCould not open inputfile: Q:\\AREA.DAT, rc=15\n"),
-            std::string::npos);
+  EXPECT_EQ(unreadable, "Q:\\AREA.DAT");
 }
 
 TEST_F(ReadAreas, UnsupportedFilesGiveNoAreas) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,13 @@ struct CollectFixture : HostFixture {
     ctx.areas.push_back(a);
   }
 
-  // Runs the collection phase; an ended run leaves its code in exitCode.
+  // Runs the collection phase; a chain that disagrees with the count leaves
+  // the failure in mismatch.
   uint32_t collect() {
     try {
       return collect::collectFiles(ctx);
-    } catch (const RunExit& e) {
-      exitCode = e.code;
+    } catch (const CollectionMismatch& e) {
+      mismatch = e;
       return 0;
     }
   }
@@ -76,7 +78,7 @@ struct CollectFixture : HostFixture {
     return nullptr;
   }
 
-  int exitCode = 0;
+  std::optional<CollectionMismatch> mismatch;
 };
 
 }  // namespace kv::test

@@ -114,7 +114,7 @@ TEST_F(Collecting, EveryEntryAnOrphanGivesZeroWithoutError) {
   fs.addFile("/c/ONE/A.ZIP", "a");
   addArea("ONE", "C:\\ONE\\");
   EXPECT_EQ(collect(), 0u);
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_FALSE(mismatch);
   EXPECT_EQ(ctx.collection.head, nullptr);
   EXPECT_EQ(err.text, "\tCould not open inputfile: C:\\ONE\\FILES.BBS, rc=2\n");
   EXPECT_EQ(out.text, "Collecting file data\n.\n");
@@ -186,13 +186,13 @@ TEST_F(Collecting, CommentJoinAcrossDirectoriesKeepsTheNextAreaOnALiveEntry) {
   area("Q1", "C:\\D2\\", eight + "-\xeb\x08\x08 generated\n; from Q1\n");
   area("Q2", "C:\\D2\\", "G.ZIP offline in Q2\n");
   EXPECT_EQ(collect(), 2u);
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_FALSE(mismatch);
   EXPECT_EQ(dump(),
             "P - p=2 s=9 - ; last of P|; from Q1\n"
             "Q2 G.ZIP p=2 s=8 - offline in Q2 (offline)\n");
 }
 
-TEST_F(Collecting, ChainThatDisagreesWithTheCountEndsTheRun) {
+TEST_F(Collecting, ChainThatDisagreesWithTheCountIsReported) {
   withOrphanList();
   fs.addFile("/c/ONE/A.ZIP", "a");
   addArea("ONE", "C:\\ONE\\");
@@ -202,12 +202,11 @@ TEST_F(Collecting, ChainThatDisagreesWithTheCountEndsTheRun) {
   stray->privilege = 2;
   ctx.collection.append(nullptr, stray);
   collect();
-  EXPECT_EQ(exitCode, 99);
-  EXPECT_EQ(err.text,
-            "\tCould not open inputfile: C:\\ONE\\FILES.BBS, rc=2\n"
-            "\a\a\a"
-            "KORVENTA internal error in data collection phase:\n"
-            "\tentry-count (1) not equal chainsize (2)\n");
+  ASSERT_TRUE(mismatch);
+  EXPECT_EQ(mismatch->counted, 1);
+  EXPECT_EQ(mismatch->chained, 2u);
+  // The driver tells it; the collection only reports it.
+  EXPECT_EQ(err.text, "\tCould not open inputfile: C:\\ONE\\FILES.BBS, rc=2\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/exit_codes.h"
 #include "support/area_dat_builder.h"
 #include "support/fake_fs.h"
 
@@ -369,6 +370,63 @@ TEST(ListPhase, KindsRunInFixedOrderAndSpecsInConfigurationOrder) {
   add(kHtml, 2, "WEB");
   writeLists(run.ctx, steps);
   EXPECT_EQ(run.out.text, "7:ORPH\n4:ONE\n4:TWO\n1:FIL\n11:WEB\n12:JS\n");
+}
+
+TEST(Threads, KorventaThreadsElseTheProcessorCount) {
+  struct Case {
+    const char* value;  // nullptr: not set
+    unsigned processors;
+    unsigned threads;
+  };
+  const Case cases[] = {
+      {nullptr, 2, 2}, {nullptr, 0, 1}, {"1", 8, 1},   {"3", 2, 3},   {"64", 2, 64},
+      {"65", 2, 2},    {"0", 2, 2},     {"", 4, 4},    {"two", 2, 2}, {"-1", 2, 2},
+      {"2x", 2, 2},    {" 2", 4, 4},    {"007", 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    platform::Environment env;
+    if (c.value) env.vars["KORVENTA_THREADS"] = c.value;
+    EXPECT_EQ(collectionThreads(env, c.processors), c.threads);
+  }
+}
+
+// A whole run over many areas writes the same lists, byte for byte, on one
+// thread and on several.
+TEST(Threads, WholeRunWritesTheSameOnAnyNumberOfThreads) {
+  std::map<std::string, std::string> first;
+  for (unsigned threads : {1u, 3u}) {
+    SCOPED_TRACE(threads);
+    Session run;
+    run.ctx.threads = threads;
+    test::AreaDatBuilder areas;
+    for (int i = 0; i < 24; ++i) {
+      const std::string n = std::to_string(i);
+      areas.addArea(("AREA" + n).c_str(), ("C:\\FILES\\D" + std::to_string(i / 2)).c_str(),
+                    kPrivNormal);
+      for (int f = 0; f < 3 + i % 4; ++f)
+        run.fs.addFile(
+            "/c/FILES/D" + std::to_string(i / 2) + "/F" + n + "_" + std::to_string(f) + ".ZIP",
+            std::string(static_cast<size_t>(100 * f + i), 'z'));
+      run.fs.addFile("/c/FILES/D" + std::to_string(i / 2) + "/FILES.BBS",
+                     "F" + n + "_0.ZIP  First of " + n + "\r\nGONE.ZIP  Offline\r\n");
+    }
+    run.fs.addFile("/AREA.DAT", areas.bytes());
+    run.fs.addFile("/KORVENTA.CFG",
+                   "AllFileList Normal\nNewFileList Normal\nDupFileList Normal\n"
+                   "OrpFileList Normal\nFilFilePath Normal\n");
+    // Two areas share each directory and its FILES.BBS: the rewrite of the
+    // second is refused (7), the same way on any number of threads.
+    EXPECT_EQ(run({"/V"}), kExitNotAllWritten);
+    std::map<std::string, std::string> files;
+    for (const std::string& path : run.fs.allFiles()) files[path] = run.fs.file(path);
+    files["(out)"] = run.out.text;
+    files["(err)"] = run.err.text;
+    if (first.empty())
+      first = files;
+    else
+      EXPECT_EQ(files, first);
+  }
 }
 
 }  // namespace

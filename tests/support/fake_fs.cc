@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "platform/rc.h"
 
 namespace kv::test {
@@ -310,11 +312,14 @@ std::string FakeFs::standsFor(const std::string& key) {
 int FakeFs::injected(Op op, const std::string& path) const {
   const std::string key = normalize(path);
   auto it = failures_.find({op, key});
-  if (it != failures_.end()) return it->second;
-  const std::string target = standsFor(key);
-  if (target.empty()) return kRcOk;
-  it = failures_.find({op, target});
-  return it == failures_.end() ? kRcOk : it->second;
+  if (it == failures_.end()) {
+    const std::string target = standsFor(key);
+    if (target.empty()) return kRcOk;
+    it = failures_.find({op, target});
+    if (it == failures_.end()) return kRcOk;
+  }
+  if (it->second == kOutOfMemory) throw std::bad_alloc();
+  return it->second;
 }
 
 std::optional<FakeFs::WriteFailure> FakeFs::writeFailureFor(const std::string& key) const {

@@ -119,6 +119,8 @@ class FakeFs : public platform::HostFs {
   // 32 (or the rc given, such as 5 for a directory that refuses a new file).
   void failLock(const std::string& path, int rc = 32) { failOn(Op::Lock, path, rc); }
   void clearFailures();
+  // Memory runs out in the call: `op` on `path` throws std::bad_alloc.
+  void exhaustMemoryOn(Op op, const std::string& path) { failOn(op, path, kOutOfMemory); }
 
   // --- steps: every call that changes something (create, open for
   // writing, write, sync, close, link, rename, remove, directory sync,
@@ -181,7 +183,10 @@ class FakeFs : public platform::HostFs {
     size_t afterBytes;
   };
 
+  // The failure set for `op` on `path` (0: none); throws std::bad_alloc
+  // where exhaustMemoryOn() asked for it.
   int injected(Op op, const std::string& path) const;
+  static constexpr int kOutOfMemory = -1;
   // The file a temporary file of a replacement stands in for ("" if none).
   static std::string standsFor(const std::string& key);
   std::optional<WriteFailure> writeFailureFor(const std::string& key) const;
