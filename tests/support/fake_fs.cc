@@ -118,6 +118,7 @@ FakeFs::FakeFs() {
 }
 
 long FakeFs::calls(Op op) const {
+  std::lock_guard<std::mutex> hold(callsMutex_);
   auto it = calls_.find(op);
   return it == calls_.end() ? 0 : it->second;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -143,9 +144,13 @@ class FakeFs : public platform::HostFs {
 
   // --- calls: how often each HostFs operation was asked for, failed or
   // not (stat, lstat and isSymbolicLink count as Stat; lockExclusive and
-  // lockFile as Lock) ---
+  // lockFile as Lock). Counted under a lock: the calls that only read may
+  // come from several threads at once, as the host allows ---
   long calls(Op op) const;
-  void resetCalls() { calls_.clear(); }
+  void resetCalls() {
+    std::lock_guard<std::mutex> hold(callsMutex_);
+    calls_.clear();
+  }
 
   // --- HostFs ---
   int stat(const std::string& path, platform::HostStat& st) override;
@@ -192,7 +197,10 @@ class FakeFs : public platform::HostFs {
   std::optional<WriteFailure> writeFailureFor(const std::string& key) const;
   // Counts a step; its failure (an injected one, or the stop) or 0.
   int step();
-  void count(Op op) { ++calls_[op]; }
+  void count(Op op) {
+    std::lock_guard<std::mutex> hold(callsMutex_);
+    ++calls_[op];
+  }
   uint64_t newInode() { return ++inodes_; }
   struct Mount {
     uint64_t device = 1;
@@ -224,6 +232,7 @@ class FakeFs : public platform::HostFs {
   long steps_ = 0, failStep_ = 0, stopStep_ = 0;
   int failStepRc_ = 0;
   std::set<std::string> closedWhole_;
+  mutable std::mutex callsMutex_;
   std::map<Op, long> calls_;
   std::map<std::string, Mount> mounts_;
 };
