@@ -415,7 +415,7 @@ void Reader::commentLine() {
   const bool generated =
       line_.size() >= 3 && std::memcmp(line_.data(), kGeneratedLinePrefix, 3) == 0;
   if (generated) sawGeneratedLine_ = true;
-  if (ctx_.settings.keepOrderNeeded == 'K' && counter_ > kFirstFileLine && !generated) {
+  if (ctx_.settings.keepOrderNeeded && counter_ > kFirstFileLine && !generated) {
     try {
       commentTexts_.emplace_back(line_, 0, std::min(textEnd(line_, 0), kCommentText));
     } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/list_kinds.h"
 #include "platform/system_info.h"
 #include "platform/text_stream.h"
 
@@ -225,7 +226,7 @@ void writeDescription(OutFile& out, const char* text, int w1, int w2, const List
     out.put('\n');
     return;
   }
-  if (spec.descMode != 'W') {
+  if (spec.descMode == DescMode::kCut) {
     size_t whole = std::strlen(text);
     size_t n = w1 < 0 ? 0 : static_cast<size_t>(w1);
     if (whole < n) n = whole;

@@ -57,8 +57,8 @@ struct Segment {
 };
 Segment wrapSegment(const char* text, int width);
 
-// Writes a description: cut at w1 ('T') or wrapped with continuation lines of
-// width w2 ending at column 79 ('W'). An empty description writes "\n".
+// Writes a description: cut at w1 (/T) or wrapped with continuation lines of
+// width w2 ending at column 79 (/W). An empty description writes "\n".
 void writeDescription(OutFile& out, const char* text, int w1, int w2, const ListSpec& spec);
 
 // The name column of a list entry: the name as lists show it (bytes below

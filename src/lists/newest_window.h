@@ -35,8 +35,12 @@ void sortAll(RunContext& ctx, sorting::FileOrder order);
 // The number of entries in the shared pointer array.
 uint32_t entryTotal(const RunContext& ctx);
 
-// "" for a blank limitUnit, "days " for D, "weeks " for W, "months " else.
-const char* unitWord(char limitUnit);
+// "" when the limit counts files, else "days ", "weeks " or "months ".
+const char* unitWord(LimitUnit unit);
+
+// Whether the heading names the newest file: when the list is sorted by
+// name (/A) or grouped by area (/G).
+bool showsNewestLine(const ListSpec& spec);
 
 // A total in the heading: the value and its unit letter ('K' or 'M').
 struct ShownSize {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ipf/ipf.h"
+#include "model/list_kinds.h"
 #include "model/records.h"
 #include "support/host_fixture.h"
 

@@ -72,7 +72,7 @@ TEST(AllList, LongAreaNamesUseBannerHeaders) {
 TEST(AllList, ShortAreaNamesWithPeriod) {
   ListFixture f;
   f.ctx.settings.countryInfo = {1, '.', ':', 1, 437};
-  f.ctx.settings.progressLevel = 'V';
+  f.ctx.settings.progressLevel = ProgressLevel::kVerbose;
   f.addArea("OS2", "OS/2 programs", kPrivNormal, groupBit('B'));
   f.addArea("DOS", "DOS programs", kPrivTwit);
   f.addArea("WIN", "Nothing new here");
@@ -100,7 +100,7 @@ TEST(AllList, ShortAreaNamesWithPeriod) {
   ListSpec spec = f.spec(kAll, kPrivNormal);
   spec.titleFont = 1;
   spec.limit = 1;
-  spec.limitUnit = 'W';
+  spec.limitUnit = LimitUnit::kWeeks;
   writeAllList(f.ctx, spec);
   EXPECT_EQ(f.err.text, "");
   EXPECT_EQ(f.out.text,
@@ -143,10 +143,10 @@ TEST(AllList, KeepOrderWithCommentsNoPrivilegeFontZero) {
   f.addText("SEC", "Secret comment", 1, kPrivSysop);
   f.build();
   ListSpec spec = f.spec(kAll, kPrivNormal);
-  spec.sortOrder = 'K';
-  spec.noPrivilegeInfo = 'X';
+  spec.sortOrder = SortOrder::kKept;
+  spec.noPrivilegeInfo = PrivilegeInfo::kLeftOut;
   spec.titleFont = 0;
-  spec.descMode = 'T';
+  spec.descMode = DescMode::kCut;
   writeAllList(f.ctx, spec);
   EXPECT_TRUE(test::matchesDataFile(f.output("KORVENTA.A~N"), "lists/all/keep_order.txt"));
 }
@@ -169,7 +169,7 @@ TEST(AllList, NoPrivilegeInfoLeavesOutOnlyThePrivilegeTexts) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.layout);
     std::string written[2];
-    for (const char x : {' ', 'X'}) {
+    for (PrivilegeInfo x : {PrivilegeInfo::kShown, PrivilegeInfo::kLeftOut}) {
       ListFixture f;
       f.addArea(k.areaName, "Utilities", kPrivNormal,
                 groupBit('1') | groupBit('3') | groupBit('A'));
@@ -181,7 +181,7 @@ TEST(AllList, NoPrivilegeInfoLeavesOutOnlyThePrivilegeTexts) {
       ListSpec spec = f.spec(kAll, kPrivNormal);
       spec.noPrivilegeInfo = x;
       writeAllList(f.ctx, spec);
-      written[x == 'X'] = f.output("KORVENTA.A~N");
+      written[x == PrivilegeInfo::kLeftOut] = f.output("KORVENTA.A~N");
     }
     std::string expected = written[0];
     const std::string heading = "                   Maximum privilege shown: Normal\r\n";
