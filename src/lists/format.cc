@@ -340,27 +340,14 @@ std::string avatarStrip(const char* text) {
 
 // ---------------------------------------------------------------- list frame
 
-bool followsTextListCharset(ListKind kind) {
-  switch (kind) {
-    case kAll:
-    case kNew:
-    case kEmi:
-    case kGbl:
-    case kDup:
-    case kOrp:
-      return true;
-    default:
-      return false;  // BBS, OK, FIL, IPF and IP2 stay in the code page
-  }
-}
-
 ListFrame::ListFrame(RunContext& ctx, const ListSpec& spec)
     : ctx_(ctx), fileName_(listFileName(spec)), kind_(spec.kind) {}
 
 bool ListFrame::open(int rcShown, bool quietOnQ, bool onStdout) {
   const int rc = ctx_.host.beginReplace(fileName_, platform::ReplaceOptions{}, file_);
   if (rc == 0 && file_) {
-    if (ctx_.settings.textListCharset == TextCharset::kUtf8 && followsTextListCharset(kind_))
+    if (ctx_.settings.textListCharset == TextCharset::kUtf8 &&
+        listKindRow(kind_).charset == ListCharset::kAsSetting)
       file_->out().convertCodePageToUtf8(ctx_.settings.countryInfo.codePage);
     return true;
   }

@@ -75,10 +75,6 @@ std::string avatarStrip(const char* text);
 
 // ---------------------------------------------------------------- list frame
 
-// True for the kinds that TextListCharset UTF-8 writes in UTF-8: ALL, NEW,
-// EMI, GBL, DUP and ORP.
-bool followsTextListCharset(ListKind kind);
-
 // One list being written: opens the file, prints the progress lines, counts
 // written entries and closes. The list replaces its old file only when it
 // was written whole (platform/replace.h).

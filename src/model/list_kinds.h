@@ -43,6 +43,12 @@ enum class NameForm : uint8_t {
   kNameUnderscoreLetter,  // "%s_%c.%s"   KORVENTA_N.html
 };
 
+// Whether TextListCharset UTF-8 writes the kind's lists in UTF-8.
+enum class ListCharset : uint8_t {
+  kAsWritten,  // the writer's own bytes: the code page, or the web lists' UTF-8
+  kAsSetting,  // the code page, or UTF-8 when TextListCharset asks for it
+};
+
 // The default values of a kind's specification that differ between kinds;
 // every other field has the default of ListSpec.
 struct KindDefaults {
@@ -66,6 +72,7 @@ struct ListKindRow {
   LineGrammar grammar;
   KindDefaults defaults;
   NameForm nameForm;
+  ListCharset charset;
   SortOrders orders;
 };
 
@@ -84,6 +91,8 @@ inline constexpr auto kKeep = SkipFuture::kNo;
 inline constexpr auto kDotExt = NameForm::kNameDotExt;
 inline constexpr auto kDotExtLetter = NameForm::kNameDotExtLetter;
 inline constexpr auto kUnderscoreLetter = NameForm::kNameUnderscoreLetter;
+inline constexpr auto kAsWritten = ListCharset::kAsWritten;
+inline constexpr auto kAsSetting = ListCharset::kAsSetting;
 inline constexpr std::optional<FileOrder> kStays = std::nullopt;
 inline constexpr auto kByName = FileOrder::kNameThenArea;
 inline constexpr auto kByArea = FileOrder::kAreaThenName;
@@ -94,39 +103,39 @@ inline constexpr auto kAreaPrivilege = FileOrder::kAreaThenPrivilegeGroup;
 
 // Row i is kind i; the run writes the kinds in this order. Defaults: limit,
 // include file, sort option, descriptions, future files, name, extension.
-// Orders: for /A, /D, /G, /K.
+// Then the name form, the character set, and the orders for /A, /D, /G, /K.
 // clang-format off
 inline constexpr ListKindRow kListKinds[] = {
   {kOrp,  "OrpFileList",  kNamed,     {-1,  nullptr, kSortA, kCut,  kKeep, "KORVENTA", "ORP"},
-   kDotExt,           {kByName, kNewest, kByArea, kStays}},
+   kDotExt,           kAsSetting, {kByName, kNewest, kByArea, kStays}},
   // The duplicates are found by name, whatever the sort option.
   {kDup,  "DupFileList",  kNamed,     {-1,  nullptr, kSortA, kWrap, kKeep, "KORVENTA", "DUP"},
-   kDotExt,           {kByName, kByName, kByName, kByName}},
+   kDotExt,           kAsSetting, {kByName, kByName, kByName, kByName}},
   // The OK list never sorts: it follows the order the previous list left.
   {kOk,   "OKFileList",   kNamed,     {-1,  nullptr, kSortA, kCut,  kKeep, "KORVENTA", "O~"},
-   kDotExtLetter,     {kStays, kStays, kStays, kStays}},
+   kDotExtLetter,     kAsWritten, {kStays, kStays, kStays, kStays}},
   // The lists of newest files: the re-sort of the newest-first window.
   {kBbs,  "BbsFileList",  kNamed,     {-1,  "KORVENTA.HDR", kSortD, kCut, kSkip, "KORVENTA", "BBS"},
-   kDotExt,           {kByName, kStays, kByName, kStays}},
+   kDotExt,           kAsWritten, {kByName, kStays, kByName, kStays}},
   {kNew,  "NewFileList",  kNamed,     {-1,  nullptr, kSortD, kCut,  kSkip, "KORVENTA", "N~"},
-   kDotExtLetter,     {kByName, kStays, kByArea, kStays}},
+   kDotExtLetter,     kAsSetting, {kByName, kStays, kByArea, kStays}},
   {kEmi,  "EmiFileList",  kNamed,     {-1,  nullptr, kSortD, kWrap, kSkip, "KORVENTA", "E~"},
-   kDotExtLetter,     {kByName, kStays, kByName, kStays}},
+   kDotExtLetter,     kAsSetting, {kByName, kStays, kByName, kStays}},
   {kGbl,  "GblFileList",  kNamed,     {-1,  nullptr, kSortA, kWrap, kKeep, "KORVENTA", "G~"},
-   kDotExtLetter,     {kByName, kNewest, kByName, kStays}},
+   kDotExtLetter,     kAsSetting, {kByName, kNewest, kByName, kStays}},
   {kAll,  "AllFileList",  kNamed,     {-1,  nullptr, kSortA, kWrap, kKeep, "KORVENTA", "A~"},
-   kDotExtLetter,     {kByArea, kAreaNewest, kByArea, kAreaLine}},
+   kDotExtLetter,     kAsSetting, {kByArea, kAreaNewest, kByArea, kAreaLine}},
   {kIpf,  "IpfFileList",  kNamed,     {250, nullptr, kSortA, kWrap, kKeep, "KORVENTA", "I~"},
-   kDotExtLetter,     {kByArea, kAreaNewest, kByArea, kAreaLine}},
+   kDotExtLetter,     kAsWritten, {kByArea, kAreaNewest, kByArea, kAreaLine}},
   {kIp2,  "Ip2FileList",  kNamed,     {250, nullptr, kSortA, kWrap, kKeep, "KORVENTA", "I~"},
-   kDotExtLetter,     {kByArea, kAreaNewest, kByArea, kAreaLine}},
+   kDotExtLetter,     kAsWritten, {kByArea, kAreaNewest, kByArea, kAreaLine}},
   {kFil,  "FilFilePath",  kDirectory, {-1,  nullptr, kSortK, kCut,  kKeep, "FILES",    "BBS"},
-   kDotExt,           {kAreaPrivilege, kAreaNewest, kAreaPrivilege, kAreaLine}},
+   kDotExt,           kAsWritten, {kAreaPrivilege, kAreaNewest, kAreaPrivilege, kAreaLine}},
   // The web lists show what the ALL list of the same line shows.
   {kHtml, "HtmlFileList", kNamed,     {-1,  nullptr, kSortA, kWrap, kKeep, "KORVENTA", "html"},
-   kUnderscoreLetter, {kByArea, kAreaNewest, kByArea, kAreaLine}},
+   kUnderscoreLetter, kAsWritten, {kByArea, kAreaNewest, kByArea, kAreaLine}},
   {kJson, "JsonFileList", kNamed,     {-1,  nullptr, kSortA, kWrap, kKeep, "KORVENTA", "json"},
-   kUnderscoreLetter, {kByArea, kAreaNewest, kByArea, kAreaLine}},
+   kUnderscoreLetter, kAsWritten, {kByArea, kAreaNewest, kByArea, kAreaLine}},
 };
 // clang-format on
 
