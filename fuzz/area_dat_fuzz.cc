@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::strcpy(s.areaFileName, "C:\\AREA.DAT");
   s.wordBits = (mode & 0x80) ? 16 : 64;
   s.maxListPrivilege = static_cast<kv::Privilege>((mode & 0x0f) - 2);  // -2 .. 13
-  s.progressLevel = (mode & 0x40) ? 'V' : ((mode & 0x20) ? 'Q' : ' ');
+  s.progressLevel = (mode & 0x40)   ? kv::ProgressLevel::kVerbose
+                    : (mode & 0x20) ? kv::ProgressLevel::kQuiet
+                                    : kv::ProgressLevel::kNormal;
   s.listGroupMask = (groups & 0x80) ? kv::kAllGroups : groups;
   if (groups & 0x01) s.areaIncludes = {"A", "1", "x"};
   if (groups & 0x02) s.areaExcludes = {"AB", ""};

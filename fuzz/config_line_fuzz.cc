@@ -23,10 +23,11 @@ void parseOneLine(const uint8_t* data, size_t size) {
   std::vector<char> line(data, data + n);
   line.push_back('\0');
   const size_t before = std::strlen(line.data());
-  const char* parameter = nullptr;
-  const kv::config::Keyword k = kv::config::parseConfigLine(line.data(), parameter);
-  check(k <= kv::config::kKwLast);
-  if (k == kv::config::kKwComment) check(parameter == nullptr);
+  const kv::config::ConfigLine parsed = kv::config::parseConfigLine(line.data());
+  const char* parameter = parsed.parameter;
+  if (parsed.type == kv::config::LineType::kComment)
+    check(parameter == nullptr && parsed.keyword == nullptr);
+  if (parsed.type == kv::config::LineType::kKeyword) check(parsed.keyword != nullptr);
   if (parameter) {
     // The parameter lies inside the line and starts a word.
     check(parameter > line.data() && parameter < line.data() + before);

@@ -78,12 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::platform::Host host(fs, clock, env, err);
   kv::RunContext ctx(host, out, err);
   kv::RunSettings& s = ctx.settings;
-  if (mode & 0x01) s.keepOrderNeeded = 'K';
+  if (mode & 0x01) s.keepOrderNeeded = true;
   if (mode & 0x02) kv::appendListSpec(s, kv::kOrp);
   if (mode & 0x04) kv::appendListSpec(s, kv::kFil);
-  s.progressLevel = (mode & 0x08) ? 'V' : ((mode & 0x10) ? 'Q' : ' ');
+  s.progressLevel = (mode & 0x08)   ? kv::ProgressLevel::kVerbose
+                    : (mode & 0x10) ? kv::ProgressLevel::kQuiet
+                                    : kv::ProgressLevel::kNormal;
   if (mode & 0x20) s.fileExcludes = {"FILES.*", "*.BAK"};
-  s.areaOrder = (mode & 0x40) ? 'K' : 'G';
+  s.areaOrder = (mode & 0x40) ? kv::AreaOrder::kAreaFile : kv::AreaOrder::kSortName;
   const kv::Privilege p = (mode & 0x80) ? 0 : kv::kPrivNormal;
 
   addArea(ctx, "UTIL", "C:\\FILES\\UTIL\\", p);

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     kv::platform::OutFile out(std::make_unique<MemoryFile>(written));
     kv::ListSpec spec = kv::defaultListSpec(kv::kAll);
-    spec.descMode = wrap ? 'W' : 'T';
+    spec.descMode = wrap ? kv::DescMode::kWrapped : kv::DescMode::kCut;
     kv::lists::writeDescription(out, text.c_str(), w1, w2, spec);
     check(out.close() == 0);
   }

@@ -19,7 +19,7 @@ LAYERS = [
     {"sorting", "config", "areas"},
     {"collect"},
     {"lists"},
-    {"ipf"},
+    {"ipf", "filesbbs"},
     {"driver"},
 ]
 # QUENDRIL's date tool stands beside the rest, on the two lowest layers.

@@ -389,7 +389,7 @@ void Reader::commentLine() {
   const bool generated = line_.size() >= kGeneratedLineMark &&
                          std::memcmp(line_.data(), kGeneratedLinePrefix, kGeneratedLineMark) == 0;
   if (generated) sawGeneratedLine_ = true;
-  if (ctx_.settings.keepOrderNeeded == 'K' && counter_ > kFirstFileLine && !generated) {
+  if (ctx_.settings.keepOrderNeeded && counter_ > kFirstFileLine && !generated) {
     storingText(
         [&] { commentTexts_.emplace_back(line_, 0, std::min(textEnd(line_, 0), kCommentText)); });
     FileEntry* e = newEntry(commentTexts_.back().c_str(), kFlagText);

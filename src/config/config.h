@@ -11,49 +11,38 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "model/list_kinds.h"
 #include "model/records.h"
 #include "model/run_context.h"
 #include "platform/console.h"
 
 namespace kv::config {
 
-// Keyword numbers as parseConfigLine() returns them.
-enum Keyword : uint8_t {
-  kKwComment = 0,  // comment or empty line
-  kKwTitle = 1,
-  kKwAreaDat = 2,
-  kKwAllFileList = 3,
-  kKwNewFileList = 4,
-  kKwGblFileList = 5,
-  kKwBbsFileList = 6,
-  kKwFilFilePath = 7,
-  kKwOrpFileList = 8,
-  kKwPreTitle = 9,
-  kKwSubTitle = 10,
-  kKwBottomLine = 11,
-  kKwNotFoundDesc = 12,
-  kKwOrphanDesc = 13,
-  kKwIpfFileList = 14,
-  kKwOfflineDesc = 15,
-  kKwAreaInclude = 16,
-  kKwAreaExclude = 17,
-  kKwDupFileList = 18,
-  kKwOkFileList = 19,
-  kKwIp2FileList = 20,
-  kKwAreaOrder = 21,
-  kKwEmiFileList = 22,
-  kKwAvaStrip = 23,
-  kKwNonDupExt = 24,
-  kKwFileExclude = 25,
-  kKwAreagroup = 26,        // known word without a meaning: reported as unknown
-  kKwUnknown = 27,          // unknown keyword or missing parameter
-  kKwDescFromArchive = 28,  // stands alone too: the parameter may be missing
-  // Keywords beyond the original table.
-  kKwHtmlFileList = 29,
-  kKwJsonFileList = 30,
-  kKwTextListCharset = 31,
-  kKwLast = kKwTextListCharset,  // the highest number parseConfigLine returns
+// One keyword of the configuration file: a list keyword (the keyword of a
+// row of kListKinds) or a keyword that sets the run's settings.
+struct Keyword {
+  std::string_view text;  // in the mixed case of the keyword table
+  // A setting keyword's handler; nullptr for a list keyword and for a known
+  // word without a meaning (its lines are reported as unknown).
+  void (*handler)(RunSettings&, const char*) = nullptr;
+  const ListKindRow* list = nullptr;  // a list keyword: its kind's row
+  bool standsAlone = false;           // the parameter may be missing
+};
+
+enum class LineType : uint8_t {
+  kComment,  // comment or empty line
+  kKeyword,
+  kUnknown,  // unknown keyword or missing parameter
+};
+
+// One configuration line as parseConfigLine() reads it.
+struct ConfigLine {
+  LineType type = LineType::kComment;
+  const Keyword* keyword = nullptr;  // kKeyword: the keyword found
+  // The parameter text inside the line, or nullptr.
+  const char* parameter = nullptr;
 };
 
 // Size of one line piece, terminating zero included: a longer line is read
@@ -74,11 +63,11 @@ void readConfiguration(RunContext& ctx, const std::string& fileName);
 // and missing parameters are reported on `err`. Throws std::bad_alloc.
 void processConfiguration(RunSettings& s, platform::Console& err, const std::string& data);
 
-// Parses one zero-terminated line. Returns the keyword number and sets
-// `parameter` to the parameter text inside `line`, or to nullptr. When a
-// parameter is found, one trailing CR or LF is removed from `line`. A
-// DescFromArchive line without a parameter gets the empty parameter.
-Keyword parseConfigLine(char* line, const char*& parameter);
+// Parses one zero-terminated line: its type, the keyword it begins with and
+// the parameter text inside `line`. When a parameter is found, one trailing
+// CR or LF is removed from `line`. A keyword that stands alone
+// (DescFromArchive) without a parameter gets the empty parameter.
+ConfigLine parseConfigLine(char* line);
 
 // The start of the word after the first word of `text`, or nullptr when only
 // blanks and the line end follow. The first word ends at a blank, CR, LF or
@@ -94,8 +83,15 @@ std::string firstWord(const char* text);
 // mask (the characters after the first '/' anywhere, up to a blank).
 Privilege parsePrivilege(const char* text, GroupMask& groupMask);
 
-// One list line of the ten list keywords (not FilFilePath): appends a new
-// specification of `kind` built from the parameter text.
+// The letter of a sort option as the configuration writes it ('A', 'D', 'G'
+// or 'K').
+char sortOrderLetter(SortOrder order);
+
+// One line of a list keyword: by the grammar of its kind, addListSpec() or
+// addFilesBbsSpec().
+void addList(RunSettings& s, const ListKindRow& row, const char* parameter);
+// One list line of a list keyword with a name word (not FilFilePath):
+// appends a new specification of `kind` built from the parameter text.
 void addListSpec(RunSettings& s, ListKind kind, const char* parameter);
 // A FilFilePath line: appends a FIL specification; a directory word sets
 // s.filesBbsDir.

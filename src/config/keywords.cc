@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config.h"
@@ -47,22 +48,31 @@ int16_t toInt16(long v) {
 
 bool isOption(const std::string& word) { return word[0] == '/' || word[0] == '-'; }
 
+// The letters of the sort options, also written out by the JSON list.
+constexpr std::pair<char, SortOrder> kSortLetters[] = {
+    {'A', SortOrder::kAlphabetic},
+    {'D', SortOrder::kDate},
+    {'G', SortOrder::kGrouped},
+    {'K', SortOrder::kKept},
+};
+static_assert(std::size(kSortLetters) == kSortOrderCount, "a letter for every sort order");
+
 // Options shared by all list keywords; returns false for a letter that only
 // the ten list keywords (not FilFilePath) know, or an unknown one.
 bool applyCommonOption(ListSpec& spec, const std::string& word) {
   char letter = word.size() > 1 ? word[1] : '\0';
-  switch (letter) {
-    case 'A':
-    case 'D':
-    case 'G':
-    case 'K':
-      spec.sortOrder = letter;
+  for (const auto& [sortLetter, order] : kSortLetters) {
+    if (sortLetter == letter) {
+      spec.sortOrder = order;
       return true;
+    }
+  }
+  switch (letter) {
     case 'L':
-      spec.longForm = 'L';
+      spec.longForm = ListForm::kLong;
       return true;
     case 'X':
-      spec.noPrivilegeInfo = 'X';
+      spec.noPrivilegeInfo = PrivilegeInfo::kLeftOut;
       return true;
     case 'F': {
       long font = decimalValue(word.c_str() + 2);
@@ -82,11 +92,13 @@ void applyListOption(ListSpec& spec, const std::string& word) {
   char letter = word.size() > 1 ? word[1] : '\0';
   switch (letter) {
     case 'T':
+      spec.descMode = DescMode::kCut;
+      break;
     case 'W':
-      spec.descMode = letter;
+      spec.descMode = DescMode::kWrapped;
       break;
     case '-':
-      spec.skipFuture = kSkipFutureOff;
+      spec.skipFuture = SkipFuture::kTurnedOff;
       break;
     case 'C':
       spec.wrapIndent = toInt16(decimalValue(word.c_str() + 2));
@@ -100,9 +112,20 @@ void applyNumber(ListSpec& spec, const std::string& word) {
   long value = decimalValue(word.c_str());
   if (value <= 0) return;
   spec.limit = toInt16(value);
-  spec.limitUnit = ' ';
-  char last = word.back();
-  if (last == 'D' || last == 'W' || last == 'M') spec.limitUnit = last;
+  switch (word.back()) {
+    case 'D':
+      spec.limitUnit = LimitUnit::kDays;
+      break;
+    case 'W':
+      spec.limitUnit = LimitUnit::kWeeks;
+      break;
+    case 'M':
+      spec.limitUnit = LimitUnit::kMonths;
+      break;
+    default:
+      spec.limitUnit = LimitUnit::kFiles;
+      break;
+  }
 }
 
 // Makes a new list record; nullptr when memory runs out (the line is then
@@ -132,6 +155,12 @@ void addWords(std::vector<std::string>& list, const char* text) {
 }  // namespace
 
 // ---------------------------------------------------------------- list keywords
+
+char sortOrderLetter(SortOrder order) {
+  for (const auto& [letter, sortOrder] : kSortLetters)
+    if (sortOrder == order) return letter;
+  return '?';
+}
 
 Privilege parsePrivilege(const char* text, GroupMask& groupMask) {
   Privilege privilege = kPrivNone;
@@ -183,6 +212,17 @@ void addListSpec(RunSettings& s, ListKind kind, const char* parameter) {
   }
 }
 
+void addList(RunSettings& s, const ListKindRow& row, const char* parameter) {
+  switch (row.grammar) {
+    case LineGrammar::kNameAndOptions:
+      addListSpec(s, row.kind, parameter);
+      break;
+    case LineGrammar::kDirectoryAndOptions:
+      addFilesBbsSpec(s, parameter);
+      break;
+  }
+}
+
 void addFilesBbsSpec(RunSettings& s, const char* parameter) {
   ListSpec* spec = newSpec(s, kFil);
   if (!spec) return;
@@ -219,9 +259,26 @@ void addAreaIncludes(RunSettings& s, const char* parameter) { addWords(s.areaInc
 
 void addAreaExcludes(RunSettings& s, const char* parameter) { addWords(s.areaExcludes, parameter); }
 
-void setAreaOrder(RunSettings& s, const char* parameter) { s.areaOrder = upper(parameter[0]); }
+void setAreaOrder(RunSettings& s, const char* parameter) {
+  switch (upper(parameter[0])) {
+    case 'A':
+      s.areaOrder = AreaOrder::kName;
+      break;
+    case 'I':
+      s.areaOrder = AreaOrder::kIncludeList;
+      break;
+    case 'K':
+      s.areaOrder = AreaOrder::kAreaFile;
+      break;
+    default:  // 'G' and any letter without a meaning
+      s.areaOrder = AreaOrder::kSortName;
+      break;
+  }
+}
 
-void setAvatarStrip(RunSettings& s, const char* parameter) { s.avatarStrip = upper(parameter[0]); }
+void setAvatarStrip(RunSettings& s, const char* parameter) {
+  s.avatarStrip = upper(parameter[0]) == 'Y' ? AvatarStrip::kStrip : AvatarStrip::kKeep;
+}
 
 void addPreTitle(RunSettings& s, const char* parameter) { addTextLine(s.preTitleLines, parameter); }
 

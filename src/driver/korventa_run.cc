@@ -58,7 +58,7 @@ void showHelp(RunContext& ctx) {
 void takeArgument(RunSettings& s, const char* arg) {
   // The host's habit: --help asks for the help screen, never for a run.
   if (std::string_view(arg) == "--help") {
-    s.progressLevel = 'H';
+    s.progressLevel = ProgressLevel::kHelp;
     return;
   }
   if (std::string_view(arg) == "--dry-run") {
@@ -75,13 +75,13 @@ void takeArgument(RunSettings& s, const char* arg) {
   switch (upper(arg[1])) {
     case 'H':
     case '?':
-      s.progressLevel = 'H';
+      s.progressLevel = ProgressLevel::kHelp;
       break;
     case 'Q':
-      s.progressLevel = 'Q';
+      s.progressLevel = ProgressLevel::kQuiet;
       break;
     case 'V':
-      s.progressLevel = 'V';
+      s.progressLevel = ProgressLevel::kVerbose;
       break;
     default:
       break;  // other letters leave the level unchanged
@@ -106,8 +106,8 @@ std::optional<int> readCommandLine(RunContext& ctx, int argc, const char* const*
   // A dry run goes through every phase but writes nothing; each output is
   // reported on standard output instead (/V: with the lines it would drop).
   if (s.dryRun) ctx.host.setDryRun(ctx.out, s.verbose());
-  if (s.progressLevel != 'Q') showIdentification(ctx);
-  if (s.progressLevel == 'H') {
+  if (!s.quiet()) showIdentification(ctx);
+  if (s.progressLevel == ProgressLevel::kHelp) {
     showHelp(ctx);
     return kExitHelpShown;
   }
@@ -214,7 +214,6 @@ std::string runLockName(const char* areaFileName) {
 
 void writeLists(RunContext& ctx, const ListStep (&steps)[kListKindCount]) {
   for (const ListStep& step : steps) {
-    if (!step.writer) continue;
     for (ListSpec& spec : ctx.settings.listSpecs[step.kind]) {
       if (spec.privilege <= kPrivHidden) step.writer(ctx, spec);
     }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "model/list_kinds.h"
 #include "model/records.h"
 #include "model/run_context.h"
 
@@ -45,7 +46,7 @@ using ListWriter = void (*)(RunContext&, ListSpec&);
 
 struct ListStep {
   ListKind kind;
-  ListWriter writer;  // nullptr while a kind has no writer
+  ListWriter writer;
 };
 
 // The run lock's file: KORVENTA.LCK in the area file's directory, in the
@@ -53,13 +54,13 @@ struct ListStep {
 // "C:\\MAX\\KORVENTA.LCK", "AREA.DAT" gives "KORVENTA.LCK").
 std::string runLockName(const char* areaFileName);
 
-// The list kinds in run order: ORP, DUP, OK, BBS, NEW, EMI, GBL, ALL, IPF,
-// IP2, FIL, HTML, JSON.
+// The writer of every list kind, step i for kind i (driver/list_table.cc):
+// ORP, DUP, OK, BBS, NEW, EMI, GBL, ALL, IPF, IP2, FIL, HTML, JSON.
 extern const ListStep kListSteps[kListKindCount];
 
 // The list phase: for every step in order, calls the step's writer for each
 // specification of its kind whose privilege is at most 11, in configuration
-// order. A step without a writer writes nothing.
+// order.
 void writeLists(RunContext& ctx, const ListStep (&steps)[kListKindCount]);
 
 }  // namespace kv

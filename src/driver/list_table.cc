@@ -1,26 +1,29 @@
+// The writer of every list kind, in the order of the list-kind table
+// (model/list_kinds.h), which the run follows.
 #include "driver/korventa_run.h"
+#include "filesbbs/files_bbs.h"
 #include "ipf/ipf.h"
 #include "lists/writers.h"
 
 namespace kv {
 
-// Each writer is filled in as its kind is built.
-const ListStep kListSteps[kListKindCount] = {
-    {kOrp, lists::writeOrpList},
-    {kDup, lists::writeDupList},
-    {kOk, lists::writeOkList},
-    {kBbs, lists::writeBbsList},
-    {kNew, lists::writeNewList},
-    {kEmi, lists::writeEmiList},
-    {kGbl, lists::writeGblList},
-    {kAll, lists::writeAllList},
-    {kIpf, ipf::writeIpfList},
-    {kIp2, ipf::writeIp2List},
-    {kFil, lists::writeFilesBbs},
-    // The web lists come last, so whatever they do to the shared array
-    // leaves every list above exactly as it was without them.
-    {kHtml, lists::writeHtmlList},
+constexpr ListStep kListSteps[kListKindCount] = {
+    {kOrp, lists::writeOrpList},   {kDup, lists::writeDupList},     {kOk, lists::writeOkList},
+    {kBbs, lists::writeBbsList},   {kNew, lists::writeNewList},     {kEmi, lists::writeEmiList},
+    {kGbl, lists::writeGblList},   {kAll, lists::writeAllList},     {kIpf, ipf::writeIpfList},
+    {kIp2, ipf::writeIp2List},     {kFil, filesbbs::writeFilesBbs}, {kHtml, lists::writeHtmlList},
     {kJson, lists::writeJsonList},
 };
 
+namespace {
+
+constexpr bool stepsFollowTheKinds() {
+  for (int i = 0; i < kListKindCount; ++i)
+    if (kListSteps[i].kind != kListKinds[i].kind || !kListSteps[i].writer) return false;
+  return true;
+}
+static_assert(std::size(kListSteps) == kListKindCount, "a writer for every list kind");
+static_assert(stepsFollowTheKinds(), "step i must write kind i, the row of the list-kind table");
+
+}  // namespace
 }  // namespace kv

@@ -12,23 +12,10 @@ namespace {
 constexpr int kTitleLetters = 20;
 
 void sortForList(RunContext& ctx, const ListSpec& spec) {
-  sorting::FileOrder order;
-  switch (spec.sortOrder) {
-    case 'A':
-    case 'G':
-      order = sorting::FileOrder::kAreaThenName;
-      break;
-    case 'D':
-      order = sorting::FileOrder::kAreaThenNewest;
-      break;
-    case 'K':
-      order = sorting::FileOrder::kAreaThenSequence;
-      break;
-    default:
-      return;
-  }
+  const std::optional<FileOrder> order = fileOrderFor(spec);
+  if (!order) return;
   const long last = static_cast<long>(ctx.entries.size()) - 1;
-  sorting::sortEntries(ctx.settings, ctx.entries.data(), 0, last, order);
+  sorting::sortEntries(ctx.settings, ctx.entries.data(), 0, last, *order);
 }
 
 }  // namespace

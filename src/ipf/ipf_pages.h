@@ -15,10 +15,9 @@ namespace kv::ipf {
 
 using platform::OutFile;
 
-// Sorts the pointer array for the list (by sortOrder: 'A'/'G' area then name,
-// 'D' area then newest, 'K' area then description-file line, other letters
-// keep the order), runs the counting pass and writes the title and about
-// pages.
+// Sorts the pointer array in the kind's order for the list's sort option
+// (model/list_kinds.h), runs the counting pass and writes the title and
+// about pages.
 void writeProlog(RunContext& ctx, OutFile& out, const ListSpec& spec);
 
 // Writes the epilog page (created-with block and bottom lines) and ends the

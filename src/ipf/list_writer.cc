@@ -40,7 +40,7 @@ bool fileCountZero(const FileEntry& e) { return e.area->fileCount == 0; }
 
 const char* entryText(const RunContext& ctx, const FileEntry& e, std::string& stripped) {
   const char* text = e.description ? e.description : "";
-  if (ctx.settings.avatarStrip != 'Y') return text;
+  if (ctx.settings.avatarStrip == AvatarStrip::kKeep) return text;
   stripped = lists::avatarStrip(text);
   return stripped.c_str();
 }
@@ -192,7 +192,7 @@ class IpfDocument {
   // Text entries (comment lines, placeholders) are shown only in K order, as
   // left-aligned yellow lines; their text is written as it stands.
   void writeTextEntry(const FileEntry& e) {
-    if (spec_.sortOrder != 'K') return;
+    if (spec_.sortOrder != SortOrder::kKept) return;
     std::string stripped;
     out_.printf("%s%s%-s%s%s", ":lines align=left.", ":color fc=yellow.",
                 entryText(ctx_, e, stripped), ":color fc=default.", ":elines.\n");

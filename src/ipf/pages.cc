@@ -52,7 +52,7 @@ void writeBesideLayout(RunContext& ctx, OutFile& out, const AreaEntry& area, con
   out.printf("%s%s%s \xBA :hp2.Available: %lu files (%llu %cB):ehp2.\n", kRed, row(1).c_str(),
              kDefault, static_cast<unsigned long>(area.fileCount), size.value, size.unit);
   out.printf("%s%s%s \xBA", kRed, row(2).c_str(), kDefault);
-  if (spec.noPrivilegeInfo == 'X')
+  if (spec.noPrivilegeInfo == PrivilegeInfo::kLeftOut)
     out.printf("\n");
   else
     out.printf(" :hp2.Privilege: %-.9s:ehp2.\n", privilegeName(area.privilege));
@@ -71,7 +71,7 @@ void writeBannerLayout(RunContext& ctx, OutFile& out, const AreaEntry& area, con
   out.printf(" :hp2.%s:ehp2.\n", desc.c_str());
   out.printf(" :hp2.Available: %lu files (%llu %cB):ehp2.\n",
              static_cast<unsigned long>(area.fileCount), size.value, size.unit);
-  if (spec.noPrivilegeInfo != 'X')
+  if (spec.noPrivilegeInfo == PrivilegeInfo::kShown)
     out.printf(" :hp2.Privilege: %-.9s:ehp2.\n", privilegeName(area.privilege));
 }
 
@@ -111,7 +111,7 @@ void writeOverviewPage(RunContext& ctx, OutFile& out, const ListSpec& spec,
   ctx.refreshTimeText();
   out.printf("%s\nlist creation date: %s\n", ":lines align=center.",
              escapeIpf(s.runTimeText).c_str());
-  if (spec.noPrivilegeInfo != 'X')
+  if (spec.noPrivilegeInfo == PrivilegeInfo::kShown)
     out.printf("%s%s\n", "Maximum privilege shown: ", privilegeName(spec.privilege));
   out.printf("%s%s\n:hp2.\n%-8s %-35s %5s %8s\n", ":elines.\n", ":cgraphic.", "Area", "Description",
              "Files", "Bytes");

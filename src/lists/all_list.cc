@@ -10,6 +10,7 @@
 #include "lists/all_selection.h"
 #include "lists/banner.h"
 #include "lists/format.h"
+#include "lists/newest_window.h"
 #include "lists/writers.h"
 
 namespace kv::lists {
@@ -78,22 +79,20 @@ void AllListWriter::heading(uint32_t fileCount) {
 
   timeStamp_ = ctx_.refreshTimeText();
   const uint64_t totalBytes = sorting::sumAreaBytes(ctx_.areas);
-  if (spec_.limitUnit == ' ') {
+  if (spec_.limitUnit == LimitUnit::kFiles) {
     const ShownSize size = shownSize(totalBytes, kTotalSize);
     out().printf("\n(%s) Available: %llu files in %hu areas (%llu %cB)\n", timeStamp_.c_str(),
                  static_cast<ull>(fileCount),
                  static_cast<unsigned short>(sorting::countShownAreas(ctx_.areas, spec_.privilege)),
                  size.value, size.unit);
   } else {
-    const char* unitWord = spec_.limitUnit == 'D'   ? "days "
-                           : spec_.limitUnit == 'W' ? "weeks "
-                                                    : "months ";
     const ShownSize size = shownSize(totalBytes, kNewestTotalSize);
     out().printf("\n(%s) Last %hu %snewest of a total of %llu files (%llu %cB)\n",
-                 timeStamp_.c_str(), static_cast<unsigned short>(spec_.limit), unitWord,
-                 static_cast<ull>(fileCount), size.value, size.unit);
+                 timeStamp_.c_str(), static_cast<unsigned short>(spec_.limit),
+                 detail::unitWord(spec_.limitUnit), static_cast<ull>(fileCount), size.value,
+                 size.unit);
   }
-  if (spec_.noPrivilegeInfo != 'X')
+  if (spec_.noPrivilegeInfo == PrivilegeInfo::kShown)
     out().printf("%19s%s%s\n", "", "Maximum privilege shown: ", privilegeName(spec_.privilege));
   out().printf("%19s%s %c%s, %c%s\n", "", "Date flag: new on this system since:", '*', " = 1 week",
                '+', " = 1 month");
@@ -118,7 +117,7 @@ void AllListWriter::entries(uint32_t selected) {
       writeDescription(out(), e.description, kDescWidth, kDescWidth - spec_.wrapIndent, spec_);
     } else {
       const char* text = e.description ? e.description : "";
-      if (ctx_.settings.avatarStrip == 'Y')
+      if (ctx_.settings.avatarStrip == AvatarStrip::kStrip)
         out().printf("%-s\n", avatarStrip(text).c_str());
       else
         out().printf("%-s\n", text);
@@ -127,7 +126,7 @@ void AllListWriter::entries(uint32_t selected) {
 }
 
 void AllListWriter::privilegePart(const AreaEntry& area) {
-  if (spec_.noPrivilegeInfo == 'X') return;
+  if (spec_.noPrivilegeInfo == PrivilegeInfo::kLeftOut) return;
   out().printf(" Privilege: %-.9s", privilegeName(area.privilege));
   if (area.groupMask == 0) return;
   out().put('/');
@@ -157,7 +156,7 @@ void AllListWriter::areaHeader(const AreaEntry& area) {
     out().printf(" %-.78s\n", area.description);
     out().printf(" Available: %llu files (%llu %cB)\n", files, size.value, size.unit);
     // Here the privilege has a line of its own, left out whole with /X.
-    if (spec_.noPrivilegeInfo != 'X') {
+    if (spec_.noPrivilegeInfo == PrivilegeInfo::kShown) {
       privilegePart(area);
       out().put('\n');
     }

@@ -1,33 +1,13 @@
 #include "lists/all_selection.h"
 
 namespace kv::lists::detail {
-namespace {
-
-bool orderFor(char sortOrder, sorting::FileOrder& order) {
-  switch (sortOrder) {
-    case 'A':
-    case 'G':
-      order = sorting::FileOrder::kAreaThenName;
-      return true;
-    case 'D':
-      order = sorting::FileOrder::kAreaThenNewest;
-      return true;
-    case 'K':
-      order = sorting::FileOrder::kAreaThenSequence;
-      return true;
-    default:
-      return false;  // the order of the window stays
-  }
-}
-
-}  // namespace
 
 uint32_t selectLikeAllList(RunContext& ctx, const ListSpec& spec, ListFrame& frame,
                            const sorting::SelectionClock& clock) {
   FileEntry** entries = ctx.entries.data();
   const auto count = static_cast<uint32_t>(ctx.entries.size());
   uint32_t selected = count;
-  if (spec.limitUnit != ' ') {
+  if (spec.limitUnit != LimitUnit::kFiles) {
     if (count > 0)
       sorting::sortEntries(ctx.settings, entries, 0, static_cast<long>(count) - 1,
                            sorting::FileOrder::kNewest);
@@ -35,9 +15,9 @@ uint32_t selectLikeAllList(RunContext& ctx, const ListSpec& spec, ListFrame& fra
     selected = sorting::newestSelection(entries, count, spec, clock, newest);
     if (selected > 0) frame.announceResort(selected);
   }
-  sorting::FileOrder order{};
-  if (selected > 0 && orderFor(spec.sortOrder, order))
-    sorting::sortEntries(ctx.settings, entries, 0, static_cast<long>(selected) - 1, order);
+  const std::optional<FileOrder> order = fileOrderFor(spec);
+  if (selected > 0 && order)
+    sorting::sortEntries(ctx.settings, entries, 0, static_cast<long>(selected) - 1, *order);
   return selected;
 }
 

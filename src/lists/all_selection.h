@@ -18,7 +18,7 @@ namespace kv::lists::detail {
 // at its front the list walks: with a period (limitUnit set) the array is
 // sorted newest first and the list walks the entries of the date window,
 // else the whole array; then those entries are sorted by the list's order
-// ('A'/'G' area then name, 'D' area then newest, 'K' area then line order).
+// (the kind's order for its sort option, model/list_kinds.h).
 // Announces the re-sort at the verbose level through `frame`.
 uint32_t selectLikeAllList(RunContext& ctx, const ListSpec& spec, ListFrame& frame,
                            const sorting::SelectionClock& clock);

@@ -59,11 +59,6 @@ void writePiece(OutFile& out, const char* start, size_t length) {
 
 char lineLetter(Privilege p) { return p > 10 ? 'S' : privilegeLetter(p); }
 
-std::optional<sorting::FileOrder> resortOrder(char sortOrder) {
-  if (sortOrder == 'A' || sortOrder == 'G') return sorting::FileOrder::kNameThenArea;
-  return std::nullopt;
-}
-
 void writeHeading(RunContext& ctx, OutFile& out, const ListSpec& spec,
                   const detail::NewestWindow& w) {
   const char* stamp = ctx.refreshTimeText();
@@ -76,7 +71,7 @@ void writeHeading(RunContext& ctx, OutFile& out, const ListSpec& spec,
       kCyan, kLightMagenta, total.value, kCyan, total.unit);
 
   const FileEntry* e = w.newest;
-  if ((spec.sortOrder == 'A' || spec.sortOrder == 'G') && e && e->writeDate != 0) {
+  if (detail::showsNewestLine(spec) && e && e->writeDate != 0) {
     const platform::CountryInfo& c = ctx.settings.countryInfo;
     out.printf("\n%19sNewest: \x16\x01%c%s \x16\x01%c%8s", "", kYellow,
                names::shownInList(e->name).c_str(), kGreen, dateText(c, e->writeDate).c_str());
@@ -84,7 +79,7 @@ void writeHeading(RunContext& ctx, OutFile& out, const ListSpec& spec,
                dateText(c, e->arrivalDate).c_str(), kCyan);
   }
   detail::dateFlagLegend(out);
-  if (spec.noPrivilegeInfo != 'X')
+  if (spec.noPrivilegeInfo == PrivilegeInfo::kShown)
     out.printf(
         "\n\n\x16\x01%c(Your privilege-level may limit the number of files actually shown"
         " to you!)\x16\x01%c",
@@ -115,7 +110,7 @@ void writeBbsDescription(OutFile& out, const char* text, char letter, const List
     out.printf("\n");
     return;
   }
-  if (spec.descMode != 'W') {
+  if (spec.descMode == DescMode::kCut) {
     writePiece(out, piece.start, std::min<size_t>(kDescWidth, std::strlen(text)));
     out.printf("\n");
     return;
@@ -159,8 +154,7 @@ void writeBbsList(RunContext& ctx, ListSpec& spec) {
   ListFrame frame(ctx, spec);
   if (!frame.open()) return;
   frame.announceSort();
-  const detail::NewestWindow window =
-      detail::selectNewest(ctx, spec, frame, resortOrder(spec.sortOrder));
+  const detail::NewestWindow window = detail::selectNewest(ctx, spec, frame, fileOrderFor(spec));
   frame.announceWriting();
 
   OutFile& out = frame.out();

@@ -77,14 +77,14 @@ void writeDupList(RunContext& ctx, ListSpec& spec) {
   frame.announceSort();
   FileEntry** entries = ctx.entries.data();
   const size_t count = ctx.entries.size();
-  sorting::sortEntries(s, entries, 0, static_cast<long>(count) - 1,
-                       sorting::FileOrder::kNameThenArea);
+  // The kind's one order, by name: duplicates come together.
+  sorting::sortEntries(s, entries, 0, static_cast<long>(count) - 1, *fileOrderFor(spec));
   frame.announceWriting();
 
   OutFile& out = frame.out();
   const int codePage = s.countryInfo.codePage;
   blockLetterBanner(out, 12, "", " Duplicates ", spec, codePage);
-  if (spec.noPrivilegeInfo != 'X')
+  if (spec.noPrivilegeInfo == PrivilegeInfo::kShown)
     out.printf("\n%s%s\n", "Maximum privilege shown: ", privilegeName(spec.privilege));
   out.printf("\n%s       %s    %s   %s    %s\n", "Filename", "Area", "Size", "Date", "FilePath");
   ruleLine(out, kSingleRule, {12, 8, 5, 9, 45});

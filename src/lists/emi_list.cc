@@ -10,11 +10,6 @@
 namespace kv::lists {
 namespace {
 
-std::optional<sorting::FileOrder> resortOrder(char sortOrder) {
-  if (sortOrder == 'A' || sortOrder == 'G') return sorting::FileOrder::kNameThenArea;
-  return std::nullopt;
-}
-
 void writeHeading(RunContext& ctx, OutFile& out, const ListSpec& spec) {
   const char* stamp = ctx.refreshTimeText();
   // The limit shows as an unsigned 16-bit number: 65535 when none was given.
@@ -47,8 +42,7 @@ void writeEmiList(RunContext& ctx, ListSpec& spec) {
   ListFrame frame(ctx, spec);
   if (!frame.open()) return;
   frame.announceSort();
-  const detail::NewestWindow window =
-      detail::selectNewest(ctx, spec, frame, resortOrder(spec.sortOrder));
+  const detail::NewestWindow window = detail::selectNewest(ctx, spec, frame, fileOrderFor(spec));
   frame.announceWriting();
 
   OutFile& out = frame.out();

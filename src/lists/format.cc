@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/list_kinds.h"
 #include "platform/system_info.h"
 #include "platform/text_stream.h"
 
@@ -183,7 +184,7 @@ void writeDescription(OutFile& out, const char* text, int w1, int w2, const List
     out.put('\n');
     return;
   }
-  if (spec.descMode != 'W') {
+  if (spec.descMode == DescMode::kCut) {
     size_t whole = std::strlen(text);
     size_t n = w1 < 0 ? 0 : static_cast<size_t>(w1);
     if (whole < n) n = whole;
@@ -297,27 +298,14 @@ std::string avatarStrip(const char* text) {
 
 // ---------------------------------------------------------------- list frame
 
-bool followsTextListCharset(ListKind kind) {
-  switch (kind) {
-    case kAll:
-    case kNew:
-    case kEmi:
-    case kGbl:
-    case kDup:
-    case kOrp:
-      return true;
-    default:
-      return false;  // BBS, OK, FIL, IPF and IP2 stay in the code page
-  }
-}
-
 ListFrame::ListFrame(RunContext& ctx, const ListSpec& spec)
     : ctx_(ctx), fileName_(listFileName(spec)), kind_(spec.kind) {}
 
 bool ListFrame::open(int rcShown, bool quietOnQ, bool onStdout) {
   const int rc = ctx_.host.beginReplace(fileName_, platform::ReplaceOptions{}, file_);
   if (rc == 0 && file_) {
-    if (ctx_.settings.textListCharset == TextCharset::kUtf8 && followsTextListCharset(kind_))
+    if (ctx_.settings.textListCharset == TextCharset::kUtf8 &&
+        listKindRow(kind_).charset == ListCharset::kAsSetting)
       file_->out().convertCodePageToUtf8(ctx_.settings.countryInfo.codePage);
     return true;
   }

@@ -92,8 +92,8 @@ struct Segment {
 };
 Segment wrapSegment(const char* text, int width);
 
-// Writes a description: cut at w1 ('T') or wrapped with continuation lines of
-// width w2 ending at column 79 ('W'). An empty description writes "\n".
+// Writes a description: cut at w1 (/T) or wrapped with continuation lines of
+// width w2 ending at column 79 (/W). An empty description writes "\n".
 void writeDescription(OutFile& out, const char* text, int w1, int w2, const ListSpec& spec);
 
 // The name column of a list entry: the name as lists show it (bytes below
@@ -109,10 +109,6 @@ void createdWithBlock(const RunContext& ctx, OutFile& out, const char* timeStamp
 std::string avatarStrip(const char* text);
 
 // ---------------------------------------------------------------- list frame
-
-// True for the kinds that TextListCharset UTF-8 writes in UTF-8: ALL, NEW,
-// EMI, GBL, DUP and ORP.
-bool followsTextListCharset(ListKind kind);
 
 // One list being written: opens the file, prints the progress lines, counts
 // written entries and closes. The list replaces its old file only when it

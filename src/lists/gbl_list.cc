@@ -10,20 +10,6 @@
 namespace kv::lists {
 namespace {
 
-void sortByOrder(RunContext& ctx, char sortOrder) {
-  switch (sortOrder) {
-    case 'A':
-    case 'G':
-      detail::sortAll(ctx, sorting::FileOrder::kNameThenArea);
-      break;
-    case 'D':
-      detail::sortAll(ctx, sorting::FileOrder::kNewest);
-      break;
-    default:
-      break;  // inherits the order of the list written before
-  }
-}
-
 // The newest entry that the list shows (with its period).
 const FileEntry* newestShown(const RunContext& ctx, const ListSpec& spec) {
   const sorting::SelectionClock clock = selectionClock(ctx);
@@ -45,7 +31,7 @@ void writeHeading(RunContext& ctx, OutFile& out, ListSpec& spec, uint32_t admitt
   const ShownSize total = shownSize(sorting::sumAreaBytes(ctx.areas), kTotalSize);
   out.printf("\n(%s) Available: %lu files (%llu %cB)", stamp, static_cast<unsigned long>(admitted),
              total.value, total.unit);
-  if (spec.noPrivilegeInfo != 'X')
+  if (spec.noPrivilegeInfo == PrivilegeInfo::kShown)
     out.printf("\n%19s%s%s", "", "Maximum privilege shown: ", privilegeName(spec.privilege));
   detail::newestLine(ctx, out, newest);
   detail::dateFlagLegend(out);
@@ -75,7 +61,8 @@ void writeGblList(RunContext& ctx, ListSpec& spec) {
   ListFrame frame(ctx, spec);
   if (!frame.open()) return;
   frame.announceSort();
-  sortByOrder(ctx, spec.sortOrder);
+  // Without an order of its own the list inherits the one it finds.
+  if (const auto order = fileOrderFor(spec)) detail::sortAll(ctx, *order);
   const uint32_t admitted = sorting::countingPass(
       ctx.areas, ctx.entries.data(), detail::entryTotal(ctx), spec, selectionClock(ctx));
   const FileEntry* newest = newestShown(ctx, spec);

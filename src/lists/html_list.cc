@@ -29,7 +29,7 @@ namespace {
 
 using ull = unsigned long long;
 
-constexpr size_t kCutWidth = 50;  // descMode 'T' cuts descriptions here, as the ALL list
+constexpr size_t kCutWidth = 50;  // /T cuts descriptions here, as the ALL list
 
 // The page's only script, on one line so that the hash in the policy below
 // is the hash of exactly these characters (tests recompute it).
@@ -237,21 +237,18 @@ void HtmlListWriter::heading(uint32_t fileCount) {
   const std::string iso = platform::isoLocalTime(ctx_.host.now());
   const ShownSize size = areaSize(sorting::sumAreaBytes(ctx_.areas));
   raw("<p class=\"sum\">");
-  if (spec_.limitUnit == ' ') {
+  if (spec_.limitUnit == LimitUnit::kFiles) {
     raw("Available: " + std::to_string(fileCount) + " files in " +
         std::to_string(sorting::countShownAreas(ctx_.areas, spec_.privilege)) + " areas (" +
         sizeText(size) + ")");
   } else {
-    const char* unitWord = spec_.limitUnit == 'D'   ? "days"
-                           : spec_.limitUnit == 'W' ? "weeks"
-                                                    : "months";
-    raw("Last " + std::to_string(spec_.limit) + " " + unitWord + ": newest of a total of " +
-        std::to_string(fileCount) + " files (" + sizeText(size) + ")");
+    raw("Last " + std::to_string(spec_.limit) + " " + web::periodUnit(spec_.limitUnit) +
+        ": newest of a total of " + std::to_string(fileCount) + " files (" + sizeText(size) + ")");
   }
   raw("</p>\n<p>List date: <time datetime=\"" + iso + "\">");
   text(timeStamp_);
   raw("</time></p>\n");
-  if (spec_.noPrivilegeInfo != 'X') {
+  if (spec_.noPrivilegeInfo == PrivilegeInfo::kShown) {
     raw("<p>Maximum privilege shown: ");
     raw(privilegeName(spec_.privilege));
     raw("</p>\n");
@@ -281,7 +278,8 @@ void HtmlListWriter::includeBlock() {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     if (!first) raw("\n");
     first = false;
-    const std::string shown = ctx_.settings.avatarStrip == 'Y' ? avatarStrip(line.c_str()) : line;
+    const std::string shown =
+        ctx_.settings.avatarStrip == AvatarStrip::kStrip ? avatarStrip(line.c_str()) : line;
     text(shown);
   }
   raw("</pre>\n");
@@ -332,7 +330,7 @@ void HtmlListWriter::index() {
 void HtmlListWriter::entries(uint32_t selected) {
   const AreaEntry* current = nullptr;
   bool open = false;
-  const size_t cut = spec_.descMode == 'W' ? 0 : kCutWidth;
+  const size_t cut = spec_.descMode == DescMode::kWrapped ? 0 : kCutWidth;
   for (uint32_t i = 0; i < selected; ++i) {
     const FileEntry& e = *ctx_.entries[i];
     if (!sorting::entryFilter(e, spec_, true, clock_)) continue;
@@ -348,10 +346,10 @@ void HtmlListWriter::entries(uint32_t selected) {
       frame_.countEntry(25);
       fileRow(e, cut);
     } else {
-      // A comment line of the description file (order 'K' only).
+      // A comment line of the description file (/K only).
       const char* t = e.description ? e.description : "";
       raw("<tr class=\"c\"><td colspan=\"5\">");
-      if (ctx_.settings.avatarStrip == 'Y')
+      if (ctx_.settings.avatarStrip == AvatarStrip::kStrip)
         web::appendHtml(buf_, avatarStrip(t), codePage_, true);
       else
         web::appendHtml(buf_, t, codePage_, true);
@@ -371,7 +369,7 @@ void HtmlListWriter::sectionStart(const AreaEntry& area) {
   text(area.description);
   raw("</p>\n<p class=\"facts\">Available: " + std::to_string(area.fileCount) + " files (" +
       sizeText(areaSize(area.totalBytes)) + ")");
-  if (spec_.noPrivilegeInfo != 'X') {
+  if (spec_.noPrivilegeInfo == PrivilegeInfo::kShown) {
     raw(" \xc2\xb7 Privilege: ");
     raw(privilegeName(area.privilege));
     if (area.groupMask != 0) raw("/" + web::groupText(area.groupMask));
@@ -422,7 +420,7 @@ void HtmlListWriter::fileRow(const FileEntry& e, size_t cut) {
   const std::string_view line = web::descriptionLine(e.description, cut);
   const size_t start = buf_.size();
   // Every AVATAR code is a control byte: only a line with one is stripped.
-  if (web::appendHtml(buf_, line, codePage_) && ctx_.settings.avatarStrip == 'Y') {
+  if (web::appendHtml(buf_, line, codePage_) && ctx_.settings.avatarStrip == AvatarStrip::kStrip) {
     buf_.resize(start);
     text(avatarStrip(std::string(line).c_str()));
   }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "lists/all_selection.h"
 #include "lists/format.h"
 #include "lists/web_text.h"
@@ -82,17 +83,6 @@ namespace kv::lists {
 namespace {
 
 using Writer = rapidjson::Writer<JsonOutput>;
-
-const char* periodUnit(char limitUnit) {
-  switch (limitUnit) {
-    case 'D':
-      return "days";
-    case 'W':
-      return "weeks";
-    default:
-      return "months";
-  }
-}
 
 class JsonListWriter {
  public:
@@ -240,16 +230,17 @@ void JsonListWriter::listMembers(Writer& w, uint32_t fileCount) {
   key(w, "\"groups\"");
   ascii(w, web::groupText(spec_.groupMask));
   key(w, "\"order\"");
-  ascii(w, std::string(1, spec_.sortOrder));
+  // The sort option as the configuration line writes it.
+  ascii(w, std::string(1, config::sortOrderLetter(spec_.sortOrder)));
   key(w, "\"period\"");
-  if (spec_.limitUnit == ' ') {
+  if (spec_.limitUnit == LimitUnit::kFiles) {
     w.Null();
   } else {
     w.StartObject();
     key(w, "\"length\"");
     w.Int(spec_.limit);
     key(w, "\"unit\"");
-    w.String(periodUnit(spec_.limitUnit));
+    w.String(web::periodUnit(spec_.limitUnit));
     w.EndObject();
   }
   w.EndObject();

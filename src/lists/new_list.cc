@@ -15,14 +15,6 @@ namespace {
 
 using detail::NewestWindow;
 
-std::optional<sorting::FileOrder> resortOrder(char sortOrder) {
-  if (sortOrder == 'A') return sorting::FileOrder::kNameThenArea;
-  if (sortOrder == 'G') return sorting::FileOrder::kAreaThenName;
-  return std::nullopt;
-}
-
-bool showsNewestLine(char sortOrder) { return sortOrder == 'A' || sortOrder == 'G'; }
-
 void writeHeading(RunContext& ctx, OutFile& out, ListSpec& spec, const NewestWindow& w) {
   const RunSettings& s = ctx.settings;
   textLines(out, s.preTitleLines);
@@ -35,12 +27,12 @@ void writeHeading(RunContext& ctx, OutFile& out, ListSpec& spec, const NewestWin
   out.printf("\n(%s) Last %lu %snewest of a total of %lu files (%llu %cB)", stamp,
              detail::headingCount(spec, w.admitted), detail::unitWord(spec.limitUnit),
              static_cast<unsigned long>(w.admitted), total.value, total.unit);
-  if (spec.noPrivilegeInfo != 'X')
+  if (spec.noPrivilegeInfo == PrivilegeInfo::kShown)
     out.printf("\n%19s%s%s", "", "Maximum privilege shown: ", privilegeName(spec.privilege));
-  if (showsNewestLine(spec.sortOrder)) detail::newestLine(ctx, out, w.newest);
+  if (detail::showsNewestLine(spec)) detail::newestLine(ctx, out, w.newest);
   detail::dateFlagLegend(out);
   out.printf("\n\n");
-  if (spec.sortOrder != 'G') {
+  if (spec.sortOrder != SortOrder::kGrouped) {
     out.printf("%s       %s    %s   %s    %s\n", "Filename", "Area", "Size", "Date", "Description");
     ruleLine(out, kSingleRule, {12, 8, 5, 9, 41});
   }
@@ -58,7 +50,7 @@ const char* descriptionOf(const FileEntry& e) { return e.description ? e.descrip
 // Writes the entries of the window that the list admits.
 uint32_t writeEntries(RunContext& ctx, OutFile& out, const ListSpec& spec, uint32_t windowSize) {
   const sorting::SelectionClock clock = selectionClock(ctx);
-  const bool byArea = spec.sortOrder == 'G';
+  const bool byArea = spec.sortOrder == SortOrder::kGrouped;
   std::string lastAreaName;  // empty at the start
   uint32_t written = 0;
   for (uint32_t i = 0; i < windowSize; ++i) {
@@ -90,7 +82,7 @@ void writeNewList(RunContext& ctx, ListSpec& spec) {
   ListFrame frame(ctx, spec);
   if (!frame.open()) return;
   frame.announceSort();
-  const NewestWindow window = detail::selectNewest(ctx, spec, frame, resortOrder(spec.sortOrder));
+  const NewestWindow window = detail::selectNewest(ctx, spec, frame, fileOrderFor(spec));
   frame.announceWriting();
 
   OutFile& out = frame.out();

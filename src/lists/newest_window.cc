@@ -25,21 +25,26 @@ NewestWindow selectNewest(RunContext& ctx, const ListSpec& spec, ListFrame& fram
   return w;
 }
 
-const char* unitWord(char limitUnit) {
-  switch (limitUnit) {
-    case ' ':
+const char* unitWord(LimitUnit unit) {
+  switch (unit) {
+    case LimitUnit::kFiles:
       return "";
-    case 'D':
+    case LimitUnit::kDays:
       return "days ";
-    case 'W':
+    case LimitUnit::kWeeks:
       return "weeks ";
-    default:
-      return "months ";
+    case LimitUnit::kMonths:
+      break;
   }
+  return "months ";
+}
+
+bool showsNewestLine(const ListSpec& spec) {
+  return spec.sortOrder == SortOrder::kAlphabetic || spec.sortOrder == SortOrder::kGrouped;
 }
 
 unsigned long headingCount(const ListSpec& spec, uint32_t admitted) {
-  if (spec.limitUnit != ' ') return static_cast<uint16_t>(spec.limit);
+  if (spec.limitUnit != LimitUnit::kFiles) return static_cast<uint16_t>(spec.limit);
   // A limit that was not given (-1) reads as the largest unsigned number.
   if (spec.limit < 0 || static_cast<uint32_t>(spec.limit) >= admitted) return admitted;
   return static_cast<unsigned long>(spec.limit);

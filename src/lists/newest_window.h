@@ -35,8 +35,12 @@ void sortAll(RunContext& ctx, sorting::FileOrder order);
 // The number of entries in the shared pointer array.
 uint32_t entryTotal(const RunContext& ctx);
 
-// "" for a blank limitUnit, "days " for D, "weeks " for W, "months " else.
-const char* unitWord(char limitUnit);
+// "" when the limit counts files, else "days ", "weeks " or "months ".
+const char* unitWord(LimitUnit unit);
+
+// Whether the heading names the newest file: when the list is sorted by
+// name (/A) or grouped by area (/G).
+bool showsNewestLine(const ListSpec& spec);
 
 // The count of "Last %hu ... newest": `limit` when a unit is set, otherwise
 // the admitted files, at most `limit` when one was given.

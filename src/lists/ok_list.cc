@@ -44,7 +44,7 @@ void writeOkList(RunContext& ctx, ListSpec& spec) {
   includeFileCopy(ctx, out, spec);
   sorting::countingPass(ctx.areas, ctx.entries.data(), static_cast<uint32_t>(ctx.entries.size()),
                         spec, selectionClock(ctx));
-  if (spec.longForm == 'L')
+  if (spec.longForm == ListForm::kLong)
     writeLongForm(ctx, out, spec);
   else
     writeShortForm(ctx, out, spec);

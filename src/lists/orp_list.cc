@@ -36,22 +36,6 @@ std::string entryDirectory(const FileEntry& e) {
   return path;
 }
 
-void sortForOrder(const RunSettings& s, FileEntry** entries, long count, char order) {
-  switch (order) {
-    case 'A':
-      sorting::sortEntries(s, entries, 0, count - 1, sorting::FileOrder::kNameThenArea);
-      break;
-    case 'D':
-      sorting::sortEntries(s, entries, 0, count - 1, sorting::FileOrder::kNewest);
-      break;
-    case 'G':
-      sorting::sortEntries(s, entries, 0, count - 1, sorting::FileOrder::kAreaThenName);
-      break;
-    default:  // 'K' and others keep the order the previous list left
-      break;
-  }
-}
-
 }  // namespace
 
 void writeOrpList(RunContext& ctx, ListSpec& spec) {
@@ -60,7 +44,9 @@ void writeOrpList(RunContext& ctx, ListSpec& spec) {
   frame.announceSort();
   FileEntry** entries = ctx.entries.data();
   const size_t count = ctx.entries.size();
-  sortForOrder(s, entries, static_cast<long>(count), spec.sortOrder);
+  // /K keeps the order the previous list left.
+  if (const auto order = fileOrderFor(spec))
+    sorting::sortEntries(s, entries, 0, static_cast<long>(count) - 1, *order);
 
   const sorting::SelectionClock clock = selectionClock(ctx);
   const uint32_t admitted =

@@ -169,4 +169,17 @@ std::string_view descriptionLine(const char* description, size_t cutAt) {
   return {description, n};
 }
 
+const char* periodUnit(LimitUnit unit) {
+  switch (unit) {
+    case LimitUnit::kDays:
+      return "days";
+    case LimitUnit::kWeeks:
+      return "weeks";
+    case LimitUnit::kFiles:
+    case LimitUnit::kMonths:
+      break;
+  }
+  return "months";
+}
+
 }  // namespace kv::lists::web

@@ -22,6 +22,9 @@ inline std::string_view entryName(const FileEntry& e) { return {e.name.c_str(), 
 // bits 0-7, 'A'..'X' for bits 8-31.
 std::string groupText(GroupMask mask);
 
+// The unit of a date window: "days", "weeks" or "months".
+const char* periodUnit(LimitUnit unit);
+
 // Appends code-page text as UTF-8, every character kept (control characters
 // too: the JSON encoder escapes them).
 void appendUnicode(std::string& out, std::string_view text, int codePage);

@@ -16,7 +16,6 @@ void writeNewList(RunContext& ctx, ListSpec& spec);
 void writeEmiList(RunContext& ctx, ListSpec& spec);
 void writeGblList(RunContext& ctx, ListSpec& spec);
 void writeAllList(RunContext& ctx, ListSpec& spec);
-void writeFilesBbs(RunContext& ctx, ListSpec& spec);
 // The web lists: what the ALL list of the same specification shows, as one
 // self-contained UTF-8 HTML page and as a JSON catalogue (web_lists.h).
 void writeHtmlList(RunContext& ctx, ListSpec& spec);

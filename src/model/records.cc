@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "model/list_kinds.h"
+
 namespace kv {
 namespace {
 
@@ -9,35 +11,6 @@ constexpr const char* kPrivilegeNames[] = {
     "Twit",    "#",     "Disgrace", "Limited",   "Normal", "Worthy", "Privil",
     "Favored", "Extra", "Clerk",    "AsstSysop", "$",      "Sysop",  "Hidden",
 };
-
-struct KindDefault {
-  ListKind kind;
-  int16_t limit;
-  const char* include;
-  char sortOrder;
-  char descMode;
-  char skipFuture;
-  const char* fileName;
-  const char* fileExt;
-};
-
-constexpr KindDefault kDefaults[] = {
-    {kBbs, -1, "KORVENTA.HDR", 'D', 'T', '-', "KORVENTA", "BBS"},
-    {kFil, -1, nullptr, 'K', 'T', ' ', "FILES", "BBS"},
-    {kGbl, -1, nullptr, 'A', 'W', ' ', "KORVENTA", "G~"},
-    {kNew, -1, nullptr, 'D', 'T', '-', "KORVENTA", "N~"},
-    {kAll, -1, nullptr, 'A', 'W', ' ', "KORVENTA", "A~"},
-    {kIpf, 250, nullptr, 'A', 'W', ' ', "KORVENTA", "I~"},
-    {kDup, -1, nullptr, 'A', 'W', ' ', "KORVENTA", "DUP"},
-    {kOrp, -1, nullptr, 'A', 'T', ' ', "KORVENTA", "ORP"},
-    {kOk, -1, nullptr, 'A', 'T', ' ', "KORVENTA", "O~"},
-    {kIp2, 250, nullptr, 'A', 'W', ' ', "KORVENTA", "I~"},
-    {kEmi, -1, nullptr, 'D', 'W', '-', "KORVENTA", "E~"},
-    {kHtml, -1, nullptr, 'A', 'W', ' ', "KORVENTA", "html"},
-    {kJson, -1, nullptr, 'A', 'W', ' ', "KORVENTA", "json"},
-};
-static_assert(sizeof(kDefaults) / sizeof(kDefaults[0]) == kListKindCount,
-              "every list kind needs a default specification");
 
 }  // namespace
 
@@ -65,11 +38,11 @@ void setArrival(FileEntry& e, PackedDate creationDate, PackedTime creationTime) 
 }
 
 ListSpec defaultListSpec(ListKind kind) {
-  const KindDefault& d = kDefaults[kind];
+  const KindDefaults& d = listKindRow(kind).defaults;
   ListSpec s;
-  s.kind = d.kind;
+  s.kind = kind;
   s.limit = d.limit;
-  if (d.include) s.includeFile = d.include;
+  if (d.includeFile) s.includeFile = d.includeFile;
   s.sortOrder = d.sortOrder;
   s.descMode = d.descMode;
   s.skipFuture = d.skipFuture;
@@ -89,27 +62,24 @@ void deriveListTotals(RunSettings& s) {
       if (spec.privilege > s.maxListPrivilege && spec.privilege < kPrivNone)
         s.maxListPrivilege = spec.privilege;
       s.listGroupMask |= spec.groupMask;
-      if (spec.sortOrder == 'K') s.keepOrderNeeded = 'K';
+      if (spec.sortOrder == SortOrder::kKept) s.keepOrderNeeded = true;
     }
   }
 }
 
 std::string listFileName(const ListSpec& spec) {
   char buf[32];
-  switch (spec.kind) {
-    case kBbs:
-    case kDup:
-    case kOrp:
+  switch (listKindRow(spec.kind).nameForm) {
+    case NameForm::kNameDotExt:
       std::snprintf(buf, sizeof buf, "%s.%s", spec.fileName, spec.fileExt);
       break;
-    case kHtml:
-    case kJson:
-      std::snprintf(buf, sizeof buf, "%s_%c.%s", spec.fileName, privilegeLetter(spec.privilege),
-                    spec.fileExt);
-      break;
-    default:
+    case NameForm::kNameDotExtLetter:
       std::snprintf(buf, sizeof buf, "%s.%s%c", spec.fileName, spec.fileExt,
                     privilegeLetter(spec.privilege));
+      break;
+    case NameForm::kNameUnderscoreLetter:
+      std::snprintf(buf, sizeof buf, "%s_%c.%s", spec.fileName, privilegeLetter(spec.privilege),
+                    spec.fileExt);
       break;
   }
   return buf;

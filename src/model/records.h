@@ -85,7 +85,8 @@ void copyText(char (&dst)[N], const char* src, size_t max = N - 1) {
       dst[n] = src[n];
       ++n;
     }
-  dst[n] = '\0';
+  // The rest is zeros too, so equal texts are equal arrays (ListSpec ==).
+  while (n < N) dst[n++] = '\0';
 }
 template <size_t N>
 void copyText(char (&dst)[N], const std::string& src, size_t max = N - 1) {
@@ -155,26 +156,61 @@ void setArrival(FileEntry& e, PackedDate creationDate, PackedTime creationTime);
 
 // ---------------------------------------------------------------- lists
 
+// The list kinds, numbered in the order the run writes them. Everything that
+// differs from kind to kind is in the row of the kind in kListKinds
+// (model/list_kinds.h) and in its writer's row of the list phase.
 enum ListKind : int16_t {
-  kBbs = 0,
-  kFil = 1,
-  kGbl = 2,
-  kNew = 3,
-  kAll = 4,
-  kIpf = 5,
-  kDup = 6,
-  kOrp = 7,
-  kOk = 8,
-  kIp2 = 9,
-  kEmi = 10,
+  kOrp,
+  kDup,
+  kOk,
+  kBbs,
+  kNew,
+  kEmi,
+  kGbl,
+  kAll,
+  kIpf,
+  kIp2,
+  // The description-file rewrite: after every list that reads the
+  // descriptions the old files hold.
+  kFil,
   // Lists for the web and for scripts; they name their files
-  // "<name>_<privilege letter>.<ext>" (listFileName).
-  kHtml = 11,
-  kJson = 12,
+  // "<name>_<privilege letter>.<ext>" (listFileName). They come last, so
+  // whatever they do to the shared array leaves every list above exactly as
+  // it was without them.
+  kHtml,
+  kJson,
+  kListKindCount,
 };
-inline constexpr int kListKindCount = 13;
 
-inline constexpr char kSkipFutureOff = static_cast<char>(0xD2);
+// The options of a list. The configuration reader turns the letters of the
+// configuration syntax into these (config/config.h); nothing else reads a
+// letter.
+
+// /A, /D, /G, /K: what order each means is the list kind's (kListKinds).
+enum class SortOrder : uint8_t {
+  kAlphabetic,  // /A: by name
+  kDate,        // /D: newest first
+  kGrouped,     // /G: grouped by area
+  kKept,        // /K: the order of the description files
+};
+inline constexpr int kSortOrderCount = 4;
+
+// What the number of a list line counts: the newest files, or the days,
+// weeks or months of a date window.
+enum class LimitUnit : uint8_t { kFiles, kDays, kWeeks, kMonths };
+
+// /T one description line, cut; /W descriptions wrapped.
+enum class DescMode : uint8_t { kCut, kWrapped };
+
+// /L: the long form of the OK and FIL lists.
+enum class ListForm : uint8_t { kShort, kLong };
+
+// /X leaves the maximum privilege out of a list's heading.
+enum class PrivilegeInfo : uint8_t { kShown, kLeftOut };
+
+// Whether date windows leave out files dated in the future: the BBS, NEW
+// and EMI lists do by default, and /- turns it off.
+enum class SkipFuture : uint8_t { kNo, kYes, kTurnedOff };
 
 struct ListSpec {
   GroupMask groupMask = 0;
@@ -184,22 +220,35 @@ struct ListSpec {
   int16_t limit = -1;
   int16_t wrapIndent = 0;
   std::optional<std::string> includeFile;
-  char longForm = ' ';
-  char sortOrder = 'A';
-  char descMode = 'T';
-  char noPrivilegeInfo = ' ';
-  char limitUnit = ' ';
-  char skipFuture = ' ';
+  ListForm longForm = ListForm::kShort;
+  SortOrder sortOrder = SortOrder::kAlphabetic;
+  DescMode descMode = DescMode::kCut;
+  PrivilegeInfo noPrivilegeInfo = PrivilegeInfo::kShown;
+  LimitUnit limitUnit = LimitUnit::kFiles;
+  SkipFuture skipFuture = SkipFuture::kNo;
   char fileName[9] = {};
   char fileExt[5] = {};
+
+  bool operator==(const ListSpec&) const = default;
 };
 
-// The default specification of each kind.
+// The default specification of each kind (its row in kListKinds).
 ListSpec defaultListSpec(ListKind kind);
 
 // The character set of the ALL, NEW, EMI, GBL, DUP and ORP lists (keyword
 // TextListCharset); every other output keeps the code page.
 enum class TextCharset : uint8_t { kCodePage, kUtf8 };
+
+// The progress level the command line sets (/Q, /V; /H asks for help).
+enum class ProgressLevel : uint8_t { kNormal, kQuiet, kVerbose, kHelp };
+
+// The area order (AreaOrder): by area name (A), by the position in the
+// AreaINclude list (I), as in the area file (K), else by the padded name.
+enum class AreaOrder : uint8_t { kSortName, kName, kIncludeList, kAreaFile };
+
+// AVAstrip: whether the text entries of the ALL and IPF lists lose their
+// AVATAR display codes.
+enum class AvatarStrip : uint8_t { kStrip, kKeep };
 
 struct NonDupPair {
   char first[4] = {};
@@ -207,8 +256,8 @@ struct NonDupPair {
 };
 
 struct RunSettings {
-  char progressLevel = ' ';  // ' ' normal, 'Q' quiet, 'V' verbose, 'H' help
-  bool dryRun = false;       // --dry-run: every phase, but nothing written
+  ProgressLevel progressLevel = ProgressLevel::kNormal;
+  bool dryRun = false;  // --dry-run: every phase, but nothing written
   char configFileName[128] = "KORVENTA.CFG";
   char title[21] = {};
   char areaFileName[81] = "AREA.DAT";
@@ -222,8 +271,8 @@ struct RunSettings {
   std::vector<std::string> areaExcludes;
   std::vector<std::string> fileExcludes;
   std::vector<NonDupPair> nonDupExtPairs;
-  char areaOrder = 'G';
-  char avatarStrip = 'Y';
+  AreaOrder areaOrder = AreaOrder::kSortName;
+  AvatarStrip avatarStrip = AvatarStrip::kStrip;
   char filesBbsDir[81] = {};
   // DescFromArchive: the members whose text describes an orphan archive, in
   // order of preference; empty when the keyword is not given.
@@ -234,15 +283,16 @@ struct RunSettings {
   std::array<std::vector<ListSpec>, kListKindCount> listSpecs;
   Privilege maxListPrivilege = kPrivTwit;
   GroupMask listGroupMask = 0;
-  char keepOrderNeeded = ' ';
+  // Some list keeps the order of the description files (/K).
+  bool keepOrderNeeded = false;
   platform::CountryInfo countryInfo;
   char runTimeText[17] = {};
   uint16_t areaCount = 0;
   uint32_t entryCount = 0;
   int wordBits = 64;  // pointer width shown in the created-with block
 
-  bool quiet() const { return progressLevel == 'Q'; }
-  bool verbose() const { return progressLevel == 'V'; }
+  bool quiet() const { return progressLevel == ProgressLevel::kQuiet; }
+  bool verbose() const { return progressLevel == ProgressLevel::kVerbose; }
 };
 
 // Appends a copy of the kind's default record to the kind's chain.
@@ -251,9 +301,5 @@ ListSpec& appendListSpec(RunSettings& s, ListKind kind);
 // Raises maxListPrivilege, ors listGroupMask and sets keepOrderNeeded from
 // every configured specification.
 void deriveListTotals(RunSettings& s);
-
-// Output file name of a list: "%s.%s%c" or "%s.%s" by kind; the HTML and
-// JSON lists "%s_%c.%s" (KORVENTA_N.html).
-std::string listFileName(const ListSpec& spec);
 
 }  // namespace kv

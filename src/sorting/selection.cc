@@ -10,15 +10,17 @@ namespace {
 constexpr int32_t kDaysBeforeMonth[16] = {0,   0,   31,  59,  90,  120, 151, 181,
                                           212, 243, 273, 304, 334, 334, 334, 334};
 
-int32_t unitFactor(char unit) {
+int32_t unitFactor(LimitUnit unit) {
   switch (unit) {
-    case 'W':
+    case LimitUnit::kWeeks:
       return 7;
-    case 'M':
+    case LimitUnit::kMonths:
       return 30;
-    default:
-      return 1;
+    case LimitUnit::kFiles:
+    case LimitUnit::kDays:
+      break;
   }
+  return 1;
 }
 
 inline PackedDate effectiveDate(const FileEntry& e) { return std::min(e.writeDate, e.arrivalDate); }
@@ -47,10 +49,10 @@ bool entryFilter(const FileEntry& e, const ListSpec& spec, bool useWindow,
                  const SelectionClock& clock) {
   if (e.privilege > spec.privilege) return false;
   if (e.area->groupMask & ~spec.groupMask) return false;
-  if (e.name.empty()) return spec.sortOrder == 'K';
-  if (spec.limitUnit == ' ' || !useWindow) return true;
+  if (e.name.empty()) return spec.sortOrder == SortOrder::kKept;
+  if (spec.limitUnit == LimitUnit::kFiles || !useWindow) return true;
   int32_t age = ageInDays(e, clock);
-  if (age < 0) return spec.skipFuture != '-';
+  if (age < 0) return spec.skipFuture != SkipFuture::kYes;
   int32_t window = static_cast<int32_t>(spec.limit) * unitFactor(spec.limitUnit);
   if (clock.sixteenBit) window = static_cast<int16_t>(window);
   return age <= window;
@@ -89,7 +91,7 @@ uint32_t newestSelection(FileEntry* const* entries, uint32_t count, const ListSp
       ++admitted;
       newest = newerEntry(&e, newest);
     }
-    if (spec.limitUnit == ' ') {
+    if (spec.limitUnit == LimitUnit::kFiles) {
       if (countLimit < admitted) return j;
     } else if (ageInDays(e, clock) > window) {
       return j;

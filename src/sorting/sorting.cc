@@ -312,18 +312,19 @@ int compareNames(const char* a, const char* b) {
 
 int compareAreas(const RunSettings& s, const AreaEntry& a, const AreaEntry& b) {
   switch (s.areaOrder) {
-    case 'A':
+    case AreaOrder::kName:
       return compareNames(a.name, b.name);
-    case 'I': {
+    case AreaOrder::kIncludeList: {
       size_t pa = includePosition(s, a.name), pb = includePosition(s, b.name);
       if (pa != pb) return pa < pb ? -1 : 1;
       return compareNames(a.sortName, b.sortName);
     }
-    case 'K':
+    case AreaOrder::kAreaFile:
       return static_cast<int>(a.recordIndex) - static_cast<int>(b.recordIndex);
-    default:
-      return compareNames(a.sortName, b.sortName);
+    case AreaOrder::kSortName:
+      break;
   }
+  return compareNames(a.sortName, b.sortName);
 }
 
 int compareEntries(const RunSettings& s, FileOrder order, const FileEntry& a, const FileEntry& b) {

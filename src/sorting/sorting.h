@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/list_kinds.h"
 #include "model/records.h"
 
 namespace kv::sorting {
@@ -14,18 +15,10 @@ namespace kv::sorting {
 // of a text counts as 0.
 int compareNames(const char* a, const char* b);
 
-// The area order chosen by settings.areaOrder ('A', 'I', 'K', else sortName).
+// The area order chosen by settings.areaOrder.
 int compareAreas(const RunSettings& s, const AreaEntry& a, const AreaEntry& b);
 
-enum class FileOrder {
-  kNewest,
-  kNameThenArea,
-  kAreaThenName,
-  kAreaThenNewest,
-  kAreaThenSequence,
-  kAreaThenPrivilegeGroup,
-  kExactNameThenArea,
-};
+using FileOrder = kv::FileOrder;  // model/list_kinds.h
 
 // The comparator of `order` on two entries.
 int compareEntries(const RunSettings& s, FileOrder order, const FileEntry& a, const FileEntry& b);

@@ -280,7 +280,7 @@ TEST_F(ReadAreas, ShortRecordsReadZerosPastTheEnd) {
 }
 
 TEST_F(ReadAreas, QuietRunsPrintNoProgress) {
-  settings().progressLevel = 'Q';
+  settings().progressLevel = ProgressLevel::kQuiet;
   put(AreaDatBuilder().addArea("A", "C:\\A").bytes());
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(f.out.text, "");

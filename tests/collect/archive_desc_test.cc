@@ -298,7 +298,7 @@ struct ArchiveCollect : ::testing::Test, test::CollectFixture {
     fs.addDir("/c/FILES/UTIL");
     addArea("UTIL", "C:\\FILES\\UTIL\\", kPrivNormal);
     ctx.settings.archiveDescMembers = kDefault;
-    ctx.settings.progressLevel = 'V';
+    ctx.settings.progressLevel = ProgressLevel::kVerbose;
   }
 };
 
@@ -330,7 +330,7 @@ TEST_F(ArchiveCollect, AnOrphanTakesItsDizAndTheAreasPrivilege) {
 
 TEST_F(ArchiveCollect, UnreadableArchivesAreReportedInVerboseModeOnly) {
   fs.addFile("/c/FILES/UTIL/BROKEN.ZIP", zip({{"FILE_ID.DIZ", "x"}}).substr(0, 30));
-  ctx.settings.progressLevel = ' ';
+  ctx.settings.progressLevel = ProgressLevel::kNormal;
   withOrphanList();
   EXPECT_EQ(collect(), 1u);
   EXPECT_EQ(out.text.find("No description"), std::string::npos);

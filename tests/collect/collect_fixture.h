@@ -42,7 +42,7 @@ struct CollectFixture : HostFixture {
 
   void withOrphanList() { appendListSpec(ctx.settings, kOrp); }
   void withFilList() { appendListSpec(ctx.settings, kFil); }
-  void keepOrder() { ctx.settings.keepOrderNeeded = 'K'; }
+  void keepOrder() { ctx.settings.keepOrderNeeded = true; }
 
   std::vector<const FileEntry*> chain() const {
     std::vector<const FileEntry*> v;

@@ -20,7 +20,7 @@ class Collecting : public ::testing::Test, public CollectFixture {
 };
 
 TEST_F(Collecting, SharedDirectoryInOtherCaseIsScannedOnce) {
-  ctx.settings.progressLevel = 'V';
+  ctx.settings.progressLevel = ProgressLevel::kVerbose;
   fs.addFile("/c/FILES/ONE/A1.ZIP", "1");
   for (const char* f : {"X.ZIP", "Y.ZIP", "Z.ZIP"})
     fs.addFile(std::string("/c/FILES/SHARED/") + f, "s");
@@ -86,7 +86,7 @@ TEST_F(Collecting, OrphansDroppedOrKeptForTheOrphanList) {
   for (bool orphanList : {false, true}) {
     CollectFixture f;
     if (orphanList) f.withOrphanList();
-    f.ctx.settings.progressLevel = 'V';
+    f.ctx.settings.progressLevel = ProgressLevel::kVerbose;
     f.fs.addFile("/c/ONE/A.ZIP", "a");
     f.fs.addFile("/c/ONE/B.ZIP", "b");
     f.fs.addFile("/c/TWO/C.ZIP", "c");
@@ -124,7 +124,7 @@ TEST_F(Collecting, PlaceholdersOnlyWithAFilList) {
   for (bool filList : {false, true}) {
     CollectFixture f;
     if (filList) f.withFilList();
-    f.ctx.settings.progressLevel = 'V';
+    f.ctx.settings.progressLevel = ProgressLevel::kVerbose;
     f.fs.addFile("/c/FULL/A.ZIP", "a");
     f.fs.addFile("/c/LISTS/FULL.BBS", "A.ZIP desc\n");
     f.addArea("FULL", "C:\\FULL\\", 2, "C:\\LISTS\\FULL.BBS");
@@ -145,7 +145,7 @@ TEST_F(Collecting, PlaceholdersOnlyWithAFilList) {
 }
 
 TEST_F(Collecting, ProgressAtNormalAndQuietLevels) {
-  for (char level : {' ', 'Q'}) {
+  for (ProgressLevel level : {ProgressLevel::kNormal, ProgressLevel::kQuiet}) {
     CollectFixture f;
     f.ctx.settings.progressLevel = level;
     f.withOrphanList();
@@ -155,12 +155,12 @@ TEST_F(Collecting, ProgressAtNormalAndQuietLevels) {
     f.addArea("C", "C:\\B\\");
     f.fs.addFile("/c/B/FILES.BBS", "GONE.ZIP offline\n");
     EXPECT_EQ(f.collect(), 5u);
-    EXPECT_EQ(f.out.text, level == 'Q' ? "" : "Collecting file data\n...\n");
+    EXPECT_EQ(f.out.text, level == ProgressLevel::kQuiet ? "" : "Collecting file data\n...\n");
   }
 }
 
 TEST_F(Collecting, VerboseRunningCountOfABigDirectory) {
-  ctx.settings.progressLevel = 'V';
+  ctx.settings.progressLevel = ProgressLevel::kVerbose;
   withOrphanList();
   char name[16];
   for (int i = 0; i < 60; ++i) {

@@ -132,7 +132,7 @@ TEST_F(Reader, OneByteLineAtTheEndIsNoPrivilegeLine) {
 
 TEST_F(Reader, FirstDescriptionWinsAndOfflineEntries) {
   withOrphanList();
-  ctx.settings.progressLevel = 'V';
+  ctx.settings.progressLevel = ProgressLevel::kVerbose;
   tree({"A.ZIP"}, "A.ZIP first\nA.ZIP second\nGONE.ZIP /t not here\nNODESC.ARJ\n");
   EXPECT_EQ(collect(), 3u);
   EXPECT_EQ(dump(),

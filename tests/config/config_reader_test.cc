@@ -2,7 +2,9 @@
 // unknown-keyword report and reading the file through the host.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config.h"
@@ -13,95 +15,95 @@ namespace {
 
 struct LineCase {
   const char* line;
-  Keyword number;
+  LineType type;
+  const char* keyword;    // the keyword found; nullptr: none
   const char* parameter;  // nullptr: none
   const char* lineAfter;  // the line once parsed
 };
 
 TEST(ParseConfigLine, RecognisesKeywordsCommentsAndMissingParameters) {
+  constexpr LineType kComment = LineType::kComment;
+  constexpr LineType kKeyword = LineType::kKeyword;
+  constexpr LineType kUnknown = LineType::kUnknown;
   const LineCase cases[] = {
-      {"  ;comment text\n", kKwComment, nullptr, "  ;comment text\n"},
-      {"     \n", kKwComment, nullptr, "     \n"},
-      {"", kKwComment, nullptr, ""},
-      {"% percent", kKwComment, nullptr, "% percent"},
-      {"* star", kKwComment, nullptr, "* star"},
-      {"\r", kKwComment, nullptr, "\r"},
-      {"title My list\n", kKwTitle, "My list", "title My list"},
-      {"  TITLE   My list  \n", kKwTitle, "My list  ", "  TITLE   My list  "},
-      {"TitleBar x\n", kKwTitle, "x", "TitleBar x"},
-      {"Title\n", kKwUnknown, nullptr, "Title\n"},
-      {"Title    \n", kKwUnknown, nullptr, "Title    \n"},
-      {"Title\tMy list\n", kKwTitle, "list", "Title\tMy list"},
-      {"Title\tMy\n", kKwUnknown, nullptr, "Title\tMy\n"},
-      {"\tTitle x\n", kKwUnknown, "x", "\tTitle x"},
-      {"Frobnicate x\n", kKwUnknown, "x", "Frobnicate x"},
-      {"Areagroup A B\n", kKwAreagroup, "A B", "Areagroup A B"},
-      {"AllFileList N\r", kKwAllFileList, "N", "AllFileList N"},
-      {"AreaDat x", kKwAreaDat, "x", "AreaDat x"},
-      {"Area x", kKwUnknown, "x", "Area x"},
+      {"  ;comment text\n", kComment, nullptr, nullptr, "  ;comment text\n"},
+      {"     \n", kComment, nullptr, nullptr, "     \n"},
+      {"", kComment, nullptr, nullptr, ""},
+      {"% percent", kComment, nullptr, nullptr, "% percent"},
+      {"* star", kComment, nullptr, nullptr, "* star"},
+      {"\r", kComment, nullptr, nullptr, "\r"},
+      {"title My list\n", kKeyword, "Title", "My list", "title My list"},
+      {"  TITLE   My list  \n", kKeyword, "Title", "My list  ", "  TITLE   My list  "},
+      {"TitleBar x\n", kKeyword, "Title", "x", "TitleBar x"},
+      {"Title\n", kUnknown, nullptr, nullptr, "Title\n"},
+      {"Title    \n", kUnknown, nullptr, nullptr, "Title    \n"},
+      {"Title\tMy list\n", kKeyword, "Title", "list", "Title\tMy list"},
+      {"Title\tMy\n", kUnknown, nullptr, nullptr, "Title\tMy\n"},
+      {"\tTitle x\n", kUnknown, nullptr, "x", "\tTitle x"},
+      {"Frobnicate x\n", kUnknown, nullptr, "x", "Frobnicate x"},
+      {"Areagroup A B\n", kKeyword, "Areagroup", "A B", "Areagroup A B"},
+      {"AllFileList N\r", kKeyword, "AllFileList", "N", "AllFileList N"},
+      {"AreaDat x", kKeyword, "AreaDat", "x", "AreaDat x"},
+      {"Area x", kUnknown, nullptr, "x", "Area x"},
       // DescFromArchive also stands alone; its line end goes either way.
-      {"DescFromArchive FILE_ID.DIZ\r\n", kKwDescFromArchive, "FILE_ID.DIZ\r",
+      {"DescFromArchive FILE_ID.DIZ\r\n", kKeyword, "DescFromArchive", "FILE_ID.DIZ\r",
        "DescFromArchive FILE_ID.DIZ\r"},
-      {"DescFromArchive\r\n", kKwDescFromArchive, "", "DescFromArchive"},
-      {"  descfromarchive   \n", kKwDescFromArchive, "", "  descfromarchive   "},
-      {"DescFrom x\n", kKwUnknown, "x", "DescFrom x"},
+      {"DescFromArchive\r\n", kKeyword, "DescFromArchive", "", "DescFromArchive"},
+      {"  descfromarchive   \n", kKeyword, "DescFromArchive", "", "  descfromarchive   "},
+      {"DescFrom x\n", kUnknown, nullptr, "x", "DescFrom x"},
   };
   for (const LineCase& c : cases) {
+    SCOPED_TRACE(std::string("line: ") + c.line);
     std::string buffer(c.line);
     buffer.push_back('\0');
-    const char* parameter = reinterpret_cast<const char*>(1);
-    Keyword k = parseConfigLine(buffer.data(), parameter);
-    EXPECT_EQ(k, c.number) << "line: " << c.line;
+    const ConfigLine parsed = parseConfigLine(buffer.data());
+    EXPECT_EQ(static_cast<int>(parsed.type), static_cast<int>(c.type));
+    if (c.keyword) {
+      ASSERT_NE(parsed.keyword, nullptr);
+      EXPECT_EQ(parsed.keyword->text, c.keyword);
+    } else {
+      EXPECT_EQ(parsed.keyword, nullptr);
+    }
     if (c.parameter)
-      EXPECT_STREQ(parameter, c.parameter) << "line: " << c.line;
+      EXPECT_STREQ(parsed.parameter, c.parameter);
     else
-      EXPECT_EQ(parameter, nullptr) << "line: " << c.line;
-    EXPECT_STREQ(buffer.c_str(), c.lineAfter) << "line: " << c.line;
+      EXPECT_EQ(parsed.parameter, nullptr);
+    EXPECT_STREQ(buffer.c_str(), c.lineAfter);
   }
 }
 
-TEST(ParseConfigLine, EveryKeywordHasItsNumberInAnyCase) {
-  const std::pair<const char*, Keyword> keywords[] = {
-      {"AllFileList", kKwAllFileList},
-      {"AreaDat", kKwAreaDat},
-      {"AreaEXclude", kKwAreaExclude},
-      {"AreaINclude", kKwAreaInclude},
-      {"AreaOrder", kKwAreaOrder},
-      {"AVAstrip", kKwAvaStrip},
-      {"BbsFileList", kKwBbsFileList},
-      {"BottomLine", kKwBottomLine},
-      {"DupFileList", kKwDupFileList},
-      {"EmiFileList", kKwEmiFileList},
-      {"FileEXclude", kKwFileExclude},
-      {"FilFilePath", kKwFilFilePath},
-      {"GblFileList", kKwGblFileList},
-      {"IpfFileList", kKwIpfFileList},
-      {"Ip2FileList", kKwIp2FileList},
-      {"NewFileList", kKwNewFileList},
-      {"NonDupEXT", kKwNonDupExt},
-      {"OKFileList", kKwOkFileList},
-      {"NotFoundDesc", kKwNotFoundDesc},
-      {"OfflineDesc", kKwOfflineDesc},
-      {"OrpFileList", kKwOrpFileList},
-      {"OrphanDesc", kKwOrphanDesc},
-      {"PreTitle", kKwPreTitle},
-      {"SubTitle", kKwSubTitle},
-      {"Title", kKwTitle},
-      {"Areagroup", kKwAreagroup},
-      {"DescFromArchive", kKwDescFromArchive},
-      {"HtmlFileList", kKwHtmlFileList},
-      {"JsonFileList", kKwJsonFileList},
-      {"TextListCharset", kKwTextListCharset},
+// Every keyword of the table, in its own case and in lower case; a list
+// keyword leads to the row of its kind.
+TEST(ParseConfigLine, EveryKeywordIsFoundInAnyCase) {
+  const std::pair<const char*, std::optional<ListKind>> keywords[] = {
+      {"AllFileList", kAll},   {"AreaDat", {}},         {"AreaEXclude", {}},
+      {"AreaINclude", {}},     {"AreaOrder", {}},       {"AVAstrip", {}},
+      {"BbsFileList", kBbs},   {"BottomLine", {}},      {"DupFileList", kDup},
+      {"EmiFileList", kEmi},   {"FileEXclude", {}},     {"FilFilePath", kFil},
+      {"GblFileList", kGbl},   {"IpfFileList", kIpf},   {"Ip2FileList", kIp2},
+      {"NewFileList", kNew},   {"NonDupEXT", {}},       {"OKFileList", kOk},
+      {"NotFoundDesc", {}},    {"OfflineDesc", {}},     {"OrpFileList", kOrp},
+      {"OrphanDesc", {}},      {"PreTitle", {}},        {"SubTitle", {}},
+      {"Title", {}},           {"Areagroup", {}},       {"DescFromArchive", {}},
+      {"HtmlFileList", kHtml}, {"JsonFileList", kJson}, {"TextListCharset", {}},
   };
-  for (const auto& [word, number] : keywords) {
+  for (const auto& [word, kind] : keywords) {
     for (bool lower : {false, true}) {
       std::string line = std::string(word) + " value\n";
+      SCOPED_TRACE(line);
       if (lower)
         for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       line.push_back('\0');
-      const char* parameter = nullptr;
-      EXPECT_EQ(parseConfigLine(line.data(), parameter), number) << line;
-      EXPECT_STREQ(parameter, "value") << line;
+      const ConfigLine parsed = parseConfigLine(line.data());
+      ASSERT_NE(parsed.keyword, nullptr);
+      EXPECT_EQ(parsed.keyword->text, word);
+      EXPECT_STREQ(parsed.parameter, "value");
+      if (kind) {
+        ASSERT_NE(parsed.keyword->list, nullptr);
+        EXPECT_EQ(parsed.keyword->list->kind, *kind);
+      } else {
+        EXPECT_EQ(parsed.keyword->list, nullptr);
+      }
     }
   }
 }
@@ -210,7 +212,7 @@ TEST(ReadConfiguration, AnnouncesTheFileUnlessQuiet) {
 
   test::HostFixture q;
   q.fs.addFile("/c/MY.CFG", "Title x\n");
-  q.ctx.settings.progressLevel = 'Q';
+  q.ctx.settings.progressLevel = ProgressLevel::kQuiet;
   readConfiguration(q.ctx, "c:\\my.cfg");
   EXPECT_EQ(q.out.text, "");
   EXPECT_STREQ(q.ctx.settings.title, "x");

@@ -3,12 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "config/config.h"
 #include "platform/console.h"
 
-namespace kv::config {
+namespace kv {
+
+// A specification as a failing comparison shows it.
+void PrintTo(const ListSpec& s, std::ostream* os) {
+  *os << "{kind " << s.kind << ", privilege " << s.privilege << ", groups " << s.groupMask
+      << ", name " << s.fileName << "." << s.fileExt << ", font " << s.titleFont << ", limit "
+      << s.limit << " unit " << static_cast<int>(s.limitUnit) << ", indent " << s.wrapIndent
+      << ", include " << s.includeFile.value_or("-") << ", long " << static_cast<int>(s.longForm)
+      << ", order " << static_cast<int>(s.sortOrder) << ", desc " << static_cast<int>(s.descMode)
+      << ", no privilege " << static_cast<int>(s.noPrivilegeInfo) << ", future "
+      << static_cast<int>(s.skipFuture) << "}";
+}
+
+namespace config {
 namespace {
 
 struct PrivilegeCase {
@@ -57,25 +71,6 @@ TEST(ParsePrivilege, FirstCharacterAndGroupListAfterFirstSlash) {
   }
 }
 
-void expectSameSpec(const ListSpec& got, const ListSpec& want, const std::string& label) {
-  SCOPED_TRACE(label);
-  EXPECT_EQ(got.kind, want.kind);
-  EXPECT_EQ(got.groupMask, want.groupMask);
-  EXPECT_EQ(got.privilege, want.privilege);
-  EXPECT_EQ(got.titleFont, want.titleFont);
-  EXPECT_EQ(got.limit, want.limit);
-  EXPECT_EQ(got.wrapIndent, want.wrapIndent);
-  EXPECT_EQ(got.includeFile, want.includeFile);
-  EXPECT_EQ(got.longForm, want.longForm);
-  EXPECT_EQ(got.sortOrder, want.sortOrder);
-  EXPECT_EQ(got.descMode, want.descMode);
-  EXPECT_EQ(got.noPrivilegeInfo, want.noPrivilegeInfo);
-  EXPECT_EQ(got.limitUnit, want.limitUnit);
-  EXPECT_EQ(got.skipFuture, want.skipFuture);
-  EXPECT_STREQ(got.fileName, want.fileName);
-  EXPECT_STREQ(got.fileExt, want.fileExt);
-}
-
 struct SpecCase {
   ListKind kind;
   const char* parameter;
@@ -93,16 +88,16 @@ TEST(AddListSpec, ParameterGrammar) {
          s.privilege = 2;
          setName(s, "NEWFILES");
          s.limit = 14;
-         s.limitUnit = 'D';
-         s.descMode = 'W';
+         s.limitUnit = LimitUnit::kDays;
+         s.descMode = DescMode::kWrapped;
        }},
       {kNew, "Normal NEWFILES 14D /W",
        [=](ListSpec& s) {
          s.privilege = 2;
          setName(s, "NEWFILES");
          s.limit = 14;
-         s.limitUnit = 'D';
-         s.descMode = 'W';
+         s.limitUnit = LimitUnit::kDays;
+         s.descMode = DescMode::kWrapped;
          s.groupMask = gW;
        }},
       {kNew, "Normal 14D", [](ListSpec& s) { s.privilege = 2, setName(s, "14D"); }},
@@ -119,16 +114,19 @@ TEST(AddListSpec, ParameterGrammar) {
        [](ListSpec& s) { s.privilege = 10, s.groupMask = kAllGroups, setName(s, "X"); }},
       {kAll, "Normal ALLFILES /X",
        [=](ListSpec& s) {
-         s.privilege = 2, setName(s, "ALLFILES"), s.groupMask = gX, s.noPrivilegeInfo = 'X';
+         s.privilege = 2, setName(s, "ALLFILES"), s.groupMask = gX,
+         s.noPrivilegeInfo = PrivilegeInfo::kLeftOut;
        }},
       {kAll, "Normal ALLFILES -X",
-       [](ListSpec& s) { s.privilege = 2, setName(s, "ALLFILES"), s.noPrivilegeInfo = 'X'; }},
+       [](ListSpec& s) {
+         s.privilege = 2, setName(s, "ALLFILES"), s.noPrivilegeInfo = PrivilegeInfo::kLeftOut;
+       }},
       {kOk, "Q OKLIST", [](ListSpec& s) { s.privilege = 12, setName(s, "OKLIST"); }},
       {kGbl, "N VERYLONGNAME", [](ListSpec& s) { s.privilege = 2, setName(s, "VERYLONG"); }},
       {kAll, "n allfiles -w -a -c2",
        [](ListSpec& s) {
-         s.privilege = 2, setName(s, "ALLFILES"), s.descMode = 'W', s.sortOrder = 'A',
-         s.wrapIndent = 2;
+         s.privilege = 2, setName(s, "ALLFILES"), s.descMode = DescMode::kWrapped,
+         s.sortOrder = SortOrder::kAlphabetic, s.wrapIndent = 2;
        }},
       {kEmi, "N *", [](ListSpec& s) { s.privilege = 2; }},
       {kEmi, "N * 7", [](ListSpec& s) { s.privilege = 2, setName(s, "*"), s.limit = 7; }},
@@ -137,11 +135,15 @@ TEST(AddListSpec, ParameterGrammar) {
       {kEmi, "N X 0 ABC 00D", [](ListSpec& s) { s.privilege = 2, setName(s, "X"); }},
       {kEmi, "N X 12ABC", [](ListSpec& s) { s.privilege = 2, setName(s, "X"), s.limit = 12; }},
       {kEmi, "N X 3m",
-       [](ListSpec& s) { s.privilege = 2, setName(s, "X"), s.limit = 3, s.limitUnit = 'M'; }},
+       [](ListSpec& s) {
+         s.privilege = 2, setName(s, "X"), s.limit = 3, s.limitUnit = LimitUnit::kMonths;
+       }},
       {kEmi, "N X 2W +5", [](ListSpec& s) { s.privilege = 2, setName(s, "X"), s.limit = 5; }},
       {kEmi, "N X -5 -Z -", [](ListSpec& s) { s.privilege = 2, setName(s, "X"); }},
       {kIpf, "N X 99999999999999999999W",
-       [](ListSpec& s) { s.privilege = 2, setName(s, "X"), s.limit = 32767, s.limitUnit = 'W'; }},
+       [](ListSpec& s) {
+         s.privilege = 2, setName(s, "X"), s.limit = 32767, s.limitUnit = LimitUnit::kWeeks;
+       }},
       {kAll, "N X -C -C-3",
        [](ListSpec& s) { s.privilege = 2, setName(s, "X"), s.wrapIndent = -3; }},
       {kAll, "N X -C99", [](ListSpec& s) { s.privilege = 2, setName(s, "X"), s.wrapIndent = 99; }},
@@ -150,15 +152,18 @@ TEST(AddListSpec, ParameterGrammar) {
       {kBbs, "N X -I", [](ListSpec& s) { s.privilege = 2, setName(s, "X"), s.includeFile = ""; }},
       {kDup, "N X -L -K --",
        [](ListSpec& s) {
-         s.privilege = 2, setName(s, "X"), s.longForm = 'L', s.sortOrder = 'K',
-         s.skipFuture = kSkipFutureOff;
+         s.privilege = 2, setName(s, "X"), s.longForm = ListForm::kLong,
+         s.sortOrder = SortOrder::kKept, s.skipFuture = SkipFuture::kTurnedOff;
        }},
       {kOrp, "N X -G -D -T",
-       [](ListSpec& s) { s.privilege = 2, setName(s, "X"), s.sortOrder = 'D', s.descMode = 'T'; }},
+       [](ListSpec& s) {
+         s.privilege = 2, setName(s, "X"), s.sortOrder = SortOrder::kDate,
+         s.descMode = DescMode::kCut;
+       }},
       {kIp2, "$ X", [](ListSpec& s) { s.privilege = 9, setName(s, "X"); }},
       {kIp2, "# X", [](ListSpec& s) { s.privilege = -1, setName(s, "X"); }},
       {kAll, "N  X   -W   ",
-       [](ListSpec& s) { s.privilege = 2, setName(s, "X"), s.descMode = 'W'; }},
+       [](ListSpec& s) { s.privilege = 2, setName(s, "X"), s.descMode = DescMode::kWrapped; }},
   };
   for (const SpecCase& c : cases) {
     RunSettings settings;
@@ -166,7 +171,7 @@ TEST(AddListSpec, ParameterGrammar) {
     ASSERT_EQ(settings.listSpecs[c.kind].size(), 1u) << c.parameter;
     ListSpec want = defaultListSpec(c.kind);
     c.edit(want);
-    expectSameSpec(settings.listSpecs[c.kind][0], want, c.parameter);
+    EXPECT_EQ(settings.listSpecs[c.kind][0], want) << c.parameter;
   }
 }
 
@@ -177,7 +182,7 @@ TEST(AddFilesBbsSpec, DirectoryAndOptions) {
   ASSERT_EQ(s.listSpecs[kFil].size(), 1u);
   ListSpec want = defaultListSpec(kFil);
   want.privilege = 10;
-  expectSameSpec(s.listSpecs[kFil][0], want, "Sysop D:\\LISTS");
+  EXPECT_EQ(s.listSpecs[kFil][0], want);
 
   // List-only options are ignored; the shared ones apply; a later line's
   // directory replaces the earlier one.
@@ -187,12 +192,12 @@ TEST(AddFilesBbsSpec, DirectoryAndOptions) {
   want = defaultListSpec(kFil);
   want.privilege = 2;
   want.groupMask = 1u << 8;
-  want.longForm = 'L';
-  want.noPrivilegeInfo = 'X';
+  want.longForm = ListForm::kLong;
+  want.noPrivilegeInfo = PrivilegeInfo::kLeftOut;
   want.titleFont = 2;
-  want.sortOrder = 'A';
+  want.sortOrder = SortOrder::kAlphabetic;
   want.includeFile = "HEAD.TXT";
-  expectSameSpec(s.listSpecs[kFil][1], want, "second FilFilePath");
+  EXPECT_EQ(s.listSpecs[kFil][1], want);
 
   // Without a directory word the setting stays.
   addFilesBbsSpec(s, "Sysop");
@@ -246,7 +251,7 @@ TEST(ListKeywords, WebListsAndTextListCharset) {
   EXPECT_STREQ(web.fileName, "WEBLIST1");
   EXPECT_EQ(web.groupMask, groupBit('W'));  // the first '/' option is read as groups
   EXPECT_EQ(web.limit, 14);
-  EXPECT_EQ(web.limitUnit, 'D');
+  EXPECT_EQ(web.limitUnit, LimitUnit::kDays);
   EXPECT_EQ(web.includeFile, "WEB.HDR");
   EXPECT_EQ(listFileName(web), "WEBLIST1_N.html");
   EXPECT_EQ(listFileName(s.listSpecs[kHtml][1]), "KORVENTA_N.html");
@@ -269,4 +274,5 @@ TEST(ListKeywords, WebListsAndTextListCharset) {
 }
 
 }  // namespace
-}  // namespace kv::config
+}  // namespace config
+}  // namespace kv

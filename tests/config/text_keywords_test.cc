@@ -84,15 +84,19 @@ TEST(TextKeywords, NonDupExtensionsComeInPairs) {
 TEST(TextKeywords, LetterSettings) {
   struct Case {
     const char* line;
-    char areaOrder;
-    char avatarStrip;
+    AreaOrder areaOrder;
+    AvatarStrip avatarStrip;
   };
+  constexpr AvatarStrip kStrip = AvatarStrip::kStrip;
   const Case cases[] = {
-      {"AVAstrip No\n", 'G', 'N'},
-      {"AVAstrip yes\n", 'G', 'Y'},
-      {"AreaOrder key\n", 'K', 'Y'},
-      {"AreaOrder include\n", 'I', 'Y'},
-      {"AreaOrder alpha\nAreaOrder Z\n", 'Z', 'Y'},
+      {"AVAstrip No\n", AreaOrder::kSortName, AvatarStrip::kKeep},
+      {"AVAstrip x\n", AreaOrder::kSortName, AvatarStrip::kKeep},
+      {"AVAstrip yes\n", AreaOrder::kSortName, kStrip},
+      {"AreaOrder key\n", AreaOrder::kAreaFile, kStrip},
+      {"AreaOrder include\n", AreaOrder::kIncludeList, kStrip},
+      {"AreaOrder alpha\n", AreaOrder::kName, kStrip},
+      {"AreaOrder key\nAreaOrder group\n", AreaOrder::kSortName, kStrip},
+      {"AreaOrder alpha\nAreaOrder Z\n", AreaOrder::kSortName, kStrip},
   };
   for (const Case& c : cases) {
     RunSettings s = read(c.line);

@@ -12,6 +12,7 @@
 
 #include "collect/collect.h"
 #include "driver/korventa_run.h"
+#include "filesbbs/files_bbs.h"
 #include "lists/writers.h"
 #include "platform/rc.h"
 #include "support/area_dat_builder.h"
@@ -188,7 +189,7 @@ TEST(CatalogueSafety, FileChangedAfterItWasReadIsNotRewritten) {
     SCOPED_TRACE(appeared ? "appeared" : "appended to");
     Bbs b;
     if (appeared) b.fs.remove("/c/FILES/UTIL/FILES.BBS");
-    b.ctx.settings.progressLevel = 'Q';
+    b.ctx.settings.progressLevel = ProgressLevel::kQuiet;
     b.ctx.settings.listSpecs[kFil].push_back(defaultListSpec(kFil));
     b.ctx.settings.listSpecs[kFil].back().privilege = kPrivNormal;
     b.ctx.areas = {};
@@ -209,7 +210,7 @@ TEST(CatalogueSafety, FileChangedAfterItWasReadIsNotRewritten) {
 
     const std::string now = std::string(appeared ? "" : kUtilBbs) + "C.ZIP  Uploaded meanwhile\r\n";
     b.fs.addFile("/c/FILES/UTIL/FILES.BBS", now);
-    lists::writeFilesBbs(b.ctx, b.ctx.settings.listSpecs[kFil].back());
+    filesbbs::writeFilesBbs(b.ctx, b.ctx.settings.listSpecs[kFil].back());
     EXPECT_EQ(
         b.err.text,
         std::string(appeared ? "\tCould not open inputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=2\n"

@@ -142,21 +142,22 @@ TEST(CommandLine, HelpThenQuietRunsQuietly) {
 TEST(CommandLine, LevelOptionsLastOneWinsAndStrayWordsAreIgnored) {
   struct Case {
     std::vector<const char*> args;
-    char level;
+    ProgressLevel level;
   };
+  constexpr ProgressLevel kQuiet = ProgressLevel::kQuiet;
   const Case cases[] = {
-      {{}, ' '},
-      {{"/q"}, 'Q'},
-      {{"-Quiet"}, 'Q'},
-      {{"/QUIET"}, 'Q'},
-      {{"/V", "/Q"}, 'Q'},
-      {{"/Q", "-v"}, 'V'},
-      {{"/Q", "/X", "stray", "/", "-"}, 'Q'},
+      {{}, ProgressLevel::kNormal},
+      {{"/q"}, kQuiet},
+      {{"-Quiet"}, kQuiet},
+      {{"/QUIET"}, kQuiet},
+      {{"/V", "/Q"}, kQuiet},
+      {{"/Q", "-v"}, ProgressLevel::kVerbose},
+      {{"/Q", "/X", "stray", "/", "-"}, kQuiet},
   };
   for (const Case& c : cases) {
     Session run;
     run(c.args);  // ends early: no AREA.DAT
-    EXPECT_EQ(run.ctx.settings.progressLevel, c.level) << c.args.size();
+    EXPECT_TRUE(run.ctx.settings.progressLevel == c.level) << c.args.size();
   }
 }
 
@@ -350,7 +351,7 @@ TEST(ListPhase, KindsRunInFixedOrderAndSpecsInConfigurationOrder) {
   ListStep steps[kListKindCount];
   for (int i = 0; i < kListKindCount; ++i) {
     EXPECT_EQ(kListSteps[i].kind, order[i]) << i;
-    steps[i] = {order[i], order[i] == kDup ? nullptr : recordingWriter};
+    steps[i] = {order[i], recordingWriter};
   }
 
   Session run;
@@ -365,11 +366,11 @@ TEST(ListPhase, KindsRunInFixedOrderAndSpecsInConfigurationOrder) {
   add(kOrp, 10, "ORPH");
   add(kAll, 2, "TWO");
   add(kOk, 12, "NEVER");
-  add(kDup, 10, "NOWRITER");
+  add(kDup, 10, "DUPS");
   add(kJson, 2, "JS");
   add(kHtml, 2, "WEB");
   writeLists(run.ctx, steps);
-  EXPECT_EQ(run.out.text, "7:ORPH\n4:ONE\n4:TWO\n1:FIL\n11:WEB\n12:JS\n");
+  EXPECT_EQ(run.out.text, "0:ORPH\n1:DUPS\n7:ONE\n7:TWO\n10:FIL\n11:WEB\n12:JS\n");
 }
 
 TEST(Threads, KorventaThreadsElseTheProcessorCount) {

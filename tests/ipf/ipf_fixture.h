@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ipf/ipf.h"
+#include "model/list_kinds.h"
 #include "model/records.h"
 #include "support/list_fixture.h"
 

@@ -72,7 +72,7 @@ TEST(IpfList, FootnoteIdsFollowArrayPositions) {
 // eight characters), five files in parts of two, privilege texts left out.
 void longNameInThreeParts(IpfCollection& c) {
   c.spec.limit = 2;
-  c.spec.noPrivilegeInfo = 'X';
+  c.spec.noPrivilegeInfo = PrivilegeInfo::kLeftOut;
   AreaEntry& a = c.area("AREA12345", "Long name & three parts");
   const char* names[] = {"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP", "E.ZIP"};
   for (const char* n : names) c.file(a, n, 2048, packDate(2022, 3, 4), "A file");
@@ -128,7 +128,7 @@ TEST(IpfList, AnnouncesThePartsItWrites) {
 // In K order comment lines are written as they stand, yellow and left
 // aligned; those of an area without files for the list are left out.
 void keptOrder(IpfCollection& c) {
-  c.spec.sortOrder = 'K';
+  c.spec.sortOrder = SortOrder::kKept;
   AreaEntry& a = c.area("DOC", "Documents");
   AreaEntry& none = c.area("NIX", "No files");
   c.text(a, "== Docs \x16\x01\x0Fheader ==", 1);
@@ -155,7 +155,7 @@ TEST(IpfList, TextEntriesInKeptOrder) {
 TEST(Ip2List, TextEntryAheadOfTheFirstRowStandsBeforeTheTable) {
   IpfCollection c;
   keptOrder(c);
-  c.ctx.settings.avatarStrip = 'N';
+  c.ctx.settings.avatarStrip = AvatarStrip::kKeep;
   const std::string doc = c.write(kIp2);
   expectSoundIpf(doc);
   EXPECT_NE(
@@ -170,7 +170,7 @@ TEST(Ip2List, TextEntryAheadOfTheFirstRowStandsBeforeTheTable) {
 TEST(IpfList, AreaOutsideTheDateWindowGetsNoPageAndNoLink) {
   IpfCollection c;
   c.spec.limit = 10;
-  c.spec.limitUnit = 'D';
+  c.spec.limitUnit = LimitUnit::kDays;
   AreaEntry& fresh = c.area("NEW", "Fresh files");
   AreaEntry& old = c.area("OLD", "Old files");
   c.file(fresh, "NEW.ZIP", 100, packDate(2024, 6, 12), "New");
@@ -198,7 +198,7 @@ TEST(IpfList, NothingToListStillMakesASoundDocument) {
 TEST(IpfList, VerboseProgress) {
   IpfCollection c;
   smallCollection(c);
-  c.ctx.settings.progressLevel = 'V';
+  c.ctx.settings.progressLevel = ProgressLevel::kVerbose;
   c.write(kIpf);
   EXPECT_EQ(c.out.text,
             "Sorting 5 entries from 2 areas for KORVENTA.I~N\n"
@@ -211,15 +211,15 @@ TEST(IpfList, VerboseProgress) {
 TEST(IpfList, OpenFailureIsReportedPerKind) {
   struct Case {
     ListKind kind;
-    char level;
+    ProgressLevel level;
     const char* out;
     const char* err;
   };
   const Case cases[] = {
-      {kIpf, ' ', "", "\tCould not open outputfile: KORVENTA.I~N, rc=0\n"},
-      {kIp2, ' ', "\tCould not open outputfile: KORVENTA.I~N, rc=0\n", ""},
-      {kIpf, 'Q', "", ""},
-      {kIp2, 'Q', "", ""},
+      {kIpf, ProgressLevel::kNormal, "", "\tCould not open outputfile: KORVENTA.I~N, rc=0\n"},
+      {kIp2, ProgressLevel::kNormal, "\tCould not open outputfile: KORVENTA.I~N, rc=0\n", ""},
+      {kIpf, ProgressLevel::kQuiet, "", ""},
+      {kIp2, ProgressLevel::kQuiet, "", ""},
   };
   for (const Case& k : cases) {
     IpfCollection c;
@@ -227,7 +227,8 @@ TEST(IpfList, OpenFailureIsReportedPerKind) {
     c.ctx.settings.progressLevel = k.level;
     c.fs.failOpenWrite("/KORVENTA.I~N", 5);
     c.write(k.kind);
-    SCOPED_TRACE(std::string(k.kind == kIpf ? "IPF" : "IP2") + " level '" + k.level + "'");
+    SCOPED_TRACE(std::string(k.kind == kIpf ? "IPF" : "IP2") +
+                 (k.level == ProgressLevel::kQuiet ? " quiet" : " normal"));
     EXPECT_EQ(c.out.text, k.out);
     EXPECT_EQ(c.err.text, k.err);
     EXPECT_FALSE(c.fs.has("/KORVENTA.I~N"));

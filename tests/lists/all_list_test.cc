@@ -79,7 +79,7 @@ ListSpec longAreaNames(ListFixture& f) {
 // day-month-year dates and a 24-hour clock, font 1, verbose progress.
 ListSpec shortAreaNamesWithPeriod(ListFixture& f) {
   f.ctx.settings.countryInfo = {1, '.', ':', 1, 437};
-  f.ctx.settings.progressLevel = 'V';
+  f.ctx.settings.progressLevel = ProgressLevel::kVerbose;
   f.addArea("OS2", "OS/2 programs", kPrivNormal, groupBit('B'));
   f.addArea("DOS", "DOS programs", kPrivTwit);
   f.addArea("WIN", "Nothing new here");
@@ -107,7 +107,7 @@ ListSpec shortAreaNamesWithPeriod(ListFixture& f) {
   ListSpec spec = f.spec(kAll, kPrivNormal);
   spec.titleFont = 1;
   spec.limit = 1;
-  spec.limitUnit = 'W';
+  spec.limitUnit = LimitUnit::kWeeks;
   return spec;
 }
 
@@ -140,10 +140,10 @@ ListSpec keepOrderWithCommentsNoPrivilegeFontZero(ListFixture& f) {
   f.addText("SEC", "Secret comment", 1, kPrivSysop);
   f.build();
   ListSpec spec = f.spec(kAll, kPrivNormal);
-  spec.sortOrder = 'K';
-  spec.noPrivilegeInfo = 'X';
+  spec.sortOrder = SortOrder::kKept;
+  spec.noPrivilegeInfo = PrivilegeInfo::kLeftOut;
   spec.titleFont = 0;
-  spec.descMode = 'T';
+  spec.descMode = DescMode::kCut;
   return spec;
 }
 
@@ -217,7 +217,7 @@ TEST(AllList, NoPrivilegeInfoLeavesOutOnlyThePrivilegeTexts) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.layout);
     std::string written[2];
-    for (const char x : {' ', 'X'}) {
+    for (PrivilegeInfo x : {PrivilegeInfo::kShown, PrivilegeInfo::kLeftOut}) {
       ListFixture f;
       f.addArea(k.areaName, "Utilities", kPrivNormal,
                 groupBit('1') | groupBit('3') | groupBit('A'));
@@ -229,7 +229,7 @@ TEST(AllList, NoPrivilegeInfoLeavesOutOnlyThePrivilegeTexts) {
       ListSpec spec = f.spec(kAll, kPrivNormal);
       spec.noPrivilegeInfo = x;
       writeAllList(f.ctx, spec);
-      written[x == 'X'] = f.output("KORVENTA.A~N");
+      written[x == PrivilegeInfo::kLeftOut] = f.output("KORVENTA.A~N");
     }
     std::string expected = written[0];
     const std::string heading = "                   Maximum privilege shown: Normal\r\n";

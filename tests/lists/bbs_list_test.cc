@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, BbsListFiles,
                                                     "\x16\x01\x0e"
                                                     "Bye\x17[script]\r\n");
                                        s.privilege = kPrivHidden;
-                                       s.sortOrder = 'A';
-                                       s.descMode = 'W';
+                                       s.sortOrder = SortOrder::kAlphabetic;
+                                       s.descMode = DescMode::kWrapped;
                                        s.wrapIndent = 2;
                                      }},
                              // The four newest for Normal, cut descriptions, no privilege notice;
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, BbsListFiles,
                                        f.fs.addFile("/NEWS.INC", "Configured include\r\n");
                                        s.includeFile = "NEWS.INC";
                                        s.limit = 4;
-                                       s.noPrivilegeInfo = 'X';
+                                       s.noPrivilegeInfo = PrivilegeInfo::kLeftOut;
                                      }}),
                          [](const ::testing::TestParamInfo<BbsCase>& info) {
                            std::string name = info.param.expected;
@@ -68,8 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Lists, BbsListFiles,
 // as blanks; lines still break where the original text breaks, and the
 // list's own colour and privilege codes are untouched.
 TEST(BbsList, ControlBytesFromOutsideTextAreWrittenAsBlanks) {
-  for (const auto& [descMode, expected] : {std::pair{'T', "lists/bbs/control_bytes_cut.txt"},
-                                           std::pair{'W', "lists/bbs/control_bytes_wrap.txt"}}) {
+  for (const auto& [descMode, expected] :
+       {std::pair{DescMode::kCut, "lists/bbs/control_bytes_cut.txt"},
+        std::pair{DescMode::kWrapped, "lists/bbs/control_bytes_wrap.txt"}}) {
     NewestListsFixture f;
     f.addArea("UP\x17LOAD", "Uploads");
     // A description that runs over a line feed (cut: shown up to 41
@@ -91,7 +92,7 @@ TEST(BbsList, ControlBytesFromOutsideTextAreWrittenAsBlanks) {
                               "over\x1b[2J the end"});
     f.build();
     ListSpec spec = f.spec(kBbs, kPrivNormal);
-    spec.noPrivilegeInfo = 'X';
+    spec.noPrivilegeInfo = PrivilegeInfo::kLeftOut;
     spec.descMode = descMode;
 
     const std::string list = f.run(lists::writeBbsList, spec);
@@ -112,7 +113,7 @@ TEST(BbsList, ControlBytesFromOutsideTextAreWrittenAsBlanks) {
         }
       for (unsigned char c : body) EXPECT_GE(c, 0x20) << visibleBytes(body);
     }
-    EXPECT_EQ(lines, descMode == 'W' ? 3u : 2u);
+    EXPECT_EQ(lines, descMode == DescMode::kWrapped ? 3u : 2u);
   }
 }
 

@@ -121,9 +121,9 @@ TEST(DupList, SameNameTwiceInOneAreaAndTextEntriesNeverListed) {
   w.finish();
   ListSpec spec = defaultListSpec(kDup);
   spec.privilege = kPrivNormal;
-  spec.sortOrder = 'K';  // text entries pass the entry filter
+  spec.sortOrder = SortOrder::kKept;  // text entries pass the entry filter
   spec.titleFont = 0;
-  w.ctx.settings.progressLevel = 'V';
+  w.ctx.settings.progressLevel = ProgressLevel::kVerbose;
   lists::writeDupList(w.ctx, spec);
   const std::string text = w.fs.file("/KORVENTA.DUP");
   EXPECT_EQ(text.find("A comment"), std::string::npos);
@@ -141,7 +141,7 @@ TEST(DupList, SameNameTwiceInOneAreaAndTextEntriesNeverListed) {
 TEST(DupList, UnopenableOutputIsReportedAndSkipped) {
   DupWorld w;
   w.fs.failOpenWrite("/KORVENTA.DUP", 5);
-  w.ctx.settings.progressLevel = 'Q';
+  w.ctx.settings.progressLevel = ProgressLevel::kQuiet;
   lists::writeDupList(w.ctx, w.spec);
   EXPECT_EQ(w.err.text, "\tCould not open outputfile: KORVENTA.DUP, rc=0\n");
   EXPECT_FALSE(w.fs.has("/KORVENTA.DUP"));

@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, EmiListFiles,
                                        f.ctx.settings.countryInfo.dateSeparator = '.';
                                        f.ctx.settings.countryInfo.timeFormat = 1;
                                        s.limit = 10;
-                                       s.limitUnit = 'D';
-                                       s.sortOrder = 'A';
+                                       s.limitUnit = LimitUnit::kDays;
+                                       s.sortOrder = SortOrder::kAlphabetic;
                                        s.wrapIndent = 3;
                                      }}),
                          [](const ::testing::TestParamInfo<EmiCase>& info) {

@@ -244,14 +244,14 @@ TEST(WriteDescription, AsThePrintfLayoutGivesIt) {
   };
   const std::string text =
       "  Alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu";
-  for (char mode : {'W', 'T'}) {
+  for (DescMode mode : {DescMode::kWrapped, DescMode::kCut}) {
     ListSpec spec = defaultListSpec(kAll);
     spec.descMode = mode;
     for (int w1 : {1, 7, 50, 200}) {
       for (int w2 : {1, 12, 79, 90, 5000}) {
         std::string want;
         Segment seg = wrapSegment(text.c_str(), w1);
-        if (mode != 'W') {
+        if (mode == DescMode::kCut) {
           const int n = std::min(w1, static_cast<int>(text.size()));
           want = printed("%*s%-.*s\n", 0, n, seg.start);
         } else {
@@ -261,7 +261,7 @@ TEST(WriteDescription, AsThePrintfLayoutGivesIt) {
         }
         EXPECT_EQ(written(f, [&](OutFile& o) { writeDescription(o, text.c_str(), w1, w2, spec); }),
                   crlf(want))
-            << mode << " " << w1 << " " << w2;
+            << (mode == DescMode::kCut ? "cut " : "wrapped ") << w1 << " " << w2;
       }
     }
   }
@@ -369,24 +369,27 @@ TEST(IncludeFileCopy, CopiesLinesPrefixesForFilAndWarnsWhenMissing) {
   all.includeFile = "MISSING.TXT";
   EXPECT_EQ(written(f, [&](OutFile& o) { includeFileCopy(f.ctx, o, all); }), "");
   EXPECT_EQ(f.out.text, "");
-  f.ctx.settings.progressLevel = 'V';
+  f.ctx.settings.progressLevel = ProgressLevel::kVerbose;
   written(f, [&](OutFile& o) { includeFileCopy(f.ctx, o, all); });
   EXPECT_EQ(f.out.text, "\tWarning: Include-file - MISSING.TXT - not found!\n");
 }
 
 TEST(ListFrame, OpenFailureMessages) {
   struct Case {
-    char level;
+    ProgressLevel level;
     int rc;
     bool quietOnQ;
     bool onStdout;
     const char* out;
     const char* err;
   } cases[] = {
-      {' ', 0, false, false, "", "\tCould not open outputfile: KORVENTA.A~N, rc=0\n"},
-      {'Q', 3, false, false, "", "\tCould not open outputfile: KORVENTA.A~N, rc=3\n"},
-      {'Q', 0, true, false, "", ""},
-      {' ', 0, true, true, "\tCould not open outputfile: KORVENTA.A~N, rc=0\n", ""},
+      {ProgressLevel::kNormal, 0, false, false, "",
+       "\tCould not open outputfile: KORVENTA.A~N, rc=0\n"},
+      {ProgressLevel::kQuiet, 3, false, false, "",
+       "\tCould not open outputfile: KORVENTA.A~N, rc=3\n"},
+      {ProgressLevel::kQuiet, 0, true, false, "", ""},
+      {ProgressLevel::kNormal, 0, true, true, "\tCould not open outputfile: KORVENTA.A~N, rc=0\n",
+       ""},
   };
   for (const Case& c : cases) {
     ListFixture f;
@@ -413,7 +416,7 @@ TEST(ListFrame, AFullDiskIsReportedWhenTheListCloses) {
 
 TEST(ListFrame, VerboseProgress) {
   ListFixture f;
-  f.ctx.settings.progressLevel = 'V';
+  f.ctx.settings.progressLevel = ProgressLevel::kVerbose;
   f.ctx.settings.entryCount = 60;
   f.ctx.settings.areaCount = 4;
   ListSpec spec = f.spec(kNew, kPrivSysop);
@@ -434,7 +437,7 @@ TEST(ListFrame, VerboseProgress) {
   EXPECT_EQ(f.output("KORVENTA.N~S"), "x\r\n");
 
   ListFixture quiet;
-  quiet.ctx.settings.progressLevel = 'Q';
+  quiet.ctx.settings.progressLevel = ProgressLevel::kQuiet;
   ListFrame q(quiet.ctx, spec);
   ASSERT_TRUE(q.open());
   q.announceSort();

@@ -42,10 +42,10 @@ INSTANTIATE_TEST_SUITE_P(Orders, GblListFiles,
                              GblCase{"order_d.txt",
                                      [](NewestListsFixture&, ListSpec& s) {
                                        s.privilege = kPrivSysop;
-                                       s.sortOrder = 'D';
+                                       s.sortOrder = SortOrder::kDate;
                                        s.limit = 2;
-                                       s.limitUnit = 'W';
-                                       s.descMode = 'T';
+                                       s.limitUnit = LimitUnit::kWeeks;
+                                       s.descMode = DescMode::kCut;
                                      }},
                              // An unsorted order inherits the array as the NEW list grouped by
                              // area left it; the comment line that order K admits is not listed.
@@ -53,11 +53,11 @@ INSTANTIATE_TEST_SUITE_P(Orders, GblListFiles,
                                      [](NewestListsFixture& f, ListSpec& s) {
                                        ListSpec newList = f.spec(kNew, kPrivNormal);
                                        newList.limit = 30;
-                                       newList.limitUnit = 'D';
-                                       newList.sortOrder = 'G';
+                                       newList.limitUnit = LimitUnit::kDays;
+                                       newList.sortOrder = SortOrder::kGrouped;
                                        lists::writeNewList(f.ctx, newList);
-                                       s.sortOrder = 'K';
-                                       s.noPrivilegeInfo = 'X';
+                                       s.sortOrder = SortOrder::kKept;
+                                       s.noPrivilegeInfo = PrivilegeInfo::kLeftOut;
                                        s.wrapIndent = 5;
                                      }}),
                          [](const ::testing::TestParamInfo<GblCase>& info) {

@@ -47,10 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
         NewCase{"period_a.txt",
                 [](ListSpec& s) {
                   s.limit = 2;
-                  s.limitUnit = 'W';
-                  s.sortOrder = 'A';
+                  s.limitUnit = LimitUnit::kWeeks;
+                  s.sortOrder = SortOrder::kAlphabetic;
                   s.titleFont = 0;
-                  s.descMode = 'W';
+                  s.descMode = DescMode::kWrapped;
                   s.wrapIndent = 4;
                 }},
         // 30 days for Sysop, grouped by area, future files allowed, no privilege line.
@@ -58,11 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                 [](ListSpec& s) {
                   s.privilege = kPrivSysop;
                   s.limit = 30;
-                  s.limitUnit = 'D';
-                  s.sortOrder = 'G';
+                  s.limitUnit = LimitUnit::kDays;
+                  s.sortOrder = SortOrder::kGrouped;
                   s.titleFont = 0;
-                  s.skipFuture = kSkipFutureOff;
-                  s.noPrivilegeInfo = 'X';
+                  s.skipFuture = SkipFuture::kTurnedOff;
+                  s.noPrivilegeInfo = PrivilegeInfo::kLeftOut;
                 }}),
     [](const ::testing::TestParamInfo<NewCase>& info) {
       std::string name = info.param.expected;
@@ -75,7 +75,7 @@ TEST(NewList, PeriodWithoutFilesHasHeadingAndClosingBlockOnly) {
   f.setNow(NewestListsFixture::kToday + 365 * 86400);
   ListSpec spec = f.spec(kNew, kPrivNormal);
   spec.limit = 7;
-  spec.limitUnit = 'D';
+  spec.limitUnit = LimitUnit::kDays;
   spec.titleFont = 0;
 
   const std::string list = f.run(lists::writeNewList, spec);
@@ -89,11 +89,11 @@ TEST(NewList, PeriodWithoutFilesHasHeadingAndClosingBlockOnly) {
 TEST(NewList, VerboseProgressCountsFromZeroBeforeEachEntry) {
   NewestListsFixture f;
   f.buildStandard();
-  f.ctx.settings.progressLevel = 'V';
+  f.ctx.settings.progressLevel = ProgressLevel::kVerbose;
   ListSpec spec = f.spec(kNew, kPrivNormal);
   spec.limit = 2;
-  spec.limitUnit = 'W';
-  spec.sortOrder = 'A';
+  spec.limitUnit = LimitUnit::kWeeks;
+  spec.sortOrder = SortOrder::kAlphabetic;
 
   f.run(lists::writeNewList, spec);
 
@@ -123,7 +123,7 @@ TEST(NewList, HeadingTotalSubtracts512KFromMegabytes) {
     f.build();
     ListSpec spec = f.spec(kNew, kPrivNormal);
     spec.limit = 7;
-    spec.limitUnit = 'D';
+    spec.limitUnit = LimitUnit::kDays;
 
     const std::string list = f.run(lists::writeNewList, spec);
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "lists/writers.h"
+#include "model/list_kinds.h"
 #include "model/records.h"
 #include "support/expect_bytes.h"
 #include "support/list_fixture.h"

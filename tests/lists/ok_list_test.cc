@@ -43,8 +43,8 @@ struct OkWorld : CatalogWorld {
     spec.groupMask = groupBit('A');
     spec.includeFile = "C:\\LISTS\\OK.HDR";
     spec.limit = 30;
-    spec.limitUnit = 'D';
-    spec.sortOrder = 'K';  // lets comment lines through the entry filter
+    spec.limitUnit = LimitUnit::kDays;
+    spec.sortOrder = SortOrder::kKept;  // lets comment lines through the entry filter
   }
   ListSpec spec;
 };
@@ -59,9 +59,9 @@ TEST(OkList, ShortFormNamesEachDirectoryWithAdmittedFilesOnce) {
 
 TEST(OkList, LongFormNamesAdmittedFilesInThePresentOrder) {
   OkWorld w;
-  w.spec.longForm = 'L';
+  w.spec.longForm = ListForm::kLong;
   std::reverse(w.ctx.entries.begin(), w.ctx.entries.end());  // as a previous list left it
-  w.ctx.settings.progressLevel = 'V';
+  w.ctx.settings.progressLevel = ProgressLevel::kVerbose;
   lists::writeOkList(w.ctx, w.spec);
   expectSameBytes(w.fs.file("/KORVENTA.O~N"), w.expected("ok/long_form.txt"));
   EXPECT_EQ(w.out.text, "Writing KORVENTA.O~N\n");

@@ -61,8 +61,8 @@ TEST(OrpList, OrphanTextAppearsInAnAllListWrittenLater) {
 
 TEST(OrpList, KeepOrderLeavesTheArrayAsThePreviousListLeftIt) {
   OrpWorld w;
-  w.spec.sortOrder = 'K';
-  w.ctx.settings.progressLevel = 'V';
+  w.spec.sortOrder = SortOrder::kKept;
+  w.ctx.settings.progressLevel = ProgressLevel::kVerbose;
   lists::writeOrpList(w.ctx, w.spec);
   expectSameBytes(w.fs.file("/KORVENTA.ORP"), w.expected("orp/keep_order.txt"));
   EXPECT_EQ(w.out.text,

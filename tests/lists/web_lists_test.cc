@@ -198,8 +198,8 @@ TEST(HtmlList, HiddenPrivilegeShowsOrphansAndCutsWithT) {
   addBbs(f);
   f.build();
   ListSpec spec = f.spec(kHtml, kPrivHidden);
-  spec.descMode = 'T';
-  spec.noPrivilegeInfo = 'X';
+  spec.descMode = DescMode::kCut;
+  spec.noPrivilegeInfo = PrivilegeInfo::kLeftOut;
   copyText(spec.fileName, "WEB");
   writeHtmlList(f.ctx, spec);
   const std::string html = f.output("WEB_H.html");
@@ -219,7 +219,7 @@ TEST(HtmlList, CommentLinesInKeptOrderAreStrippedTextRows) {
             {.name = "A.ZIP", .size = 1, .date = kToday, .description = "A", .sequence = 1});
   f.build();
   ListSpec spec = f.spec(kHtml, kPrivNormal);
-  spec.sortOrder = 'K';
+  spec.sortOrder = SortOrder::kKept;
   writeHtmlList(f.ctx, spec);
   const std::string html = f.output("KORVENTA_N.html");
   EXPECT_NE(html.find("<tr class=\"c\"><td colspan=\"5\">== Utilities &lt;new&gt; ==</td></tr>"),
@@ -232,7 +232,7 @@ TEST(HtmlList, PeriodKeepsTheSummaryButShowsOnlyTheWindow) {
   f.build();
   ListSpec spec = f.spec(kHtml, kPrivNormal);
   spec.limit = 7;
-  spec.limitUnit = 'D';
+  spec.limitUnit = LimitUnit::kDays;
   writeHtmlList(f.ctx, spec);
   const std::string html = f.output("KORVENTA_N.html");
   EXPECT_NE(html.find("Last 7 days: newest of a total of 4 files"), std::string::npos);
@@ -318,7 +318,7 @@ TEST(JsonList, PeriodAndOrphans) {
   f.build();
   ListSpec spec = f.spec(kJson, kPrivHidden);
   spec.limit = 2;
-  spec.limitUnit = 'W';
+  spec.limitUnit = LimitUnit::kWeeks;
   writeJsonList(f.ctx, spec);
   const rapidjson::Document d = parseJson(f.output("KORVENTA_H.json"));
   EXPECT_EQ(d["list"]["period"]["length"].GetInt(), 2);

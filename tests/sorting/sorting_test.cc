@@ -64,12 +64,12 @@ TEST(CompareAreas, EachAreaOrder) {
   RunSettings s;
   AreaEntry os2b = makeArea("OS2B", "OS2B ", 3), dos = makeArea("DOSUTIL", "DOSUTIL", 0),
             other = makeArea("ALPHA", "ALPHA ", 5), os2a = makeArea("os2a", "os2a ", 9);
-  s.areaOrder = 'G';
+  s.areaOrder = AreaOrder::kSortName;
   EXPECT_LT(compareAreas(s, other, dos), 0);
-  s.areaOrder = 'K';
+  s.areaOrder = AreaOrder::kAreaFile;
   EXPECT_LT(compareAreas(s, dos, other), 0);
   EXPECT_GT(compareAreas(s, os2a, os2b), 0);
-  s.areaOrder = 'I';
+  s.areaOrder = AreaOrder::kIncludeList;
   s.areaIncludes = {"OS2", "DOS"};
   EXPECT_LT(compareAreas(s, os2b, dos), 0);   // first prefix first
   EXPECT_LT(compareAreas(s, os2a, os2b), 0);  // same prefix: by sortName
@@ -190,7 +190,7 @@ TEST(SortEntries, SameMovesAsTheQuicksortOnTheComparator) {
     e.arrivalDate = dates[next(4)];  // the effective date is the smaller one
     e.arrivalTime = times[next(3)];
   }
-  for (char areaOrder : {'G', 'A', 'K'}) {
+  for (AreaOrder areaOrder : {AreaOrder::kSortName, AreaOrder::kName, AreaOrder::kAreaFile}) {
     RunSettings s;
     s.areaOrder = areaOrder;
     for (FileOrder order : {FileOrder::kNewest, FileOrder::kNameThenArea, FileOrder::kAreaThenName,
@@ -200,8 +200,8 @@ TEST(SortEntries, SameMovesAsTheQuicksortOnTheComparator) {
       std::vector<FileEntry*> expected = es.ptrs;
       referenceQuicksort(s, order, expected.data(), 0, static_cast<long>(expected.size()) - 1);
       sortEntries(s, es.ptrs.data(), 0, static_cast<long>(es.ptrs.size()) - 1, order);
-      ASSERT_EQ(es.ptrs, expected)
-          << "area order " << areaOrder << ", file order " << static_cast<int>(order);
+      ASSERT_EQ(es.ptrs, expected) << "area order " << static_cast<int>(areaOrder)
+                                   << ", file order " << static_cast<int>(order);
       // A window at the front, as the NEW and ALL lists re-sort.
       expected = es.ptrs;
       referenceQuicksort(s, FileOrder::kNameThenArea, expected.data(), 0, 99);
@@ -300,16 +300,16 @@ TEST(EntryFilter, PrivilegeGroupsTextAndWindow) {
   spec.groupMask |= groupBit('A') | groupBit('B');
   EXPECT_TRUE(entryFilter(inGroup, spec, true, clock));
   EXPECT_FALSE(entryFilter(text, spec, true, clock));
-  spec.sortOrder = 'K';
+  spec.sortOrder = SortOrder::kKept;
   EXPECT_TRUE(entryFilter(text, spec, true, clock));
 
   spec.limit = 2;
-  spec.limitUnit = 'W';
+  spec.limitUnit = LimitUnit::kWeeks;
   EXPECT_TRUE(entryFilter(normal, spec, true, clock));
   EXPECT_FALSE(entryFilter(old, spec, true, clock));
   EXPECT_TRUE(entryFilter(old, spec, false, clock));
   EXPECT_FALSE(entryFilter(future, spec, true, clock));  // NEW default skips the future
-  spec.skipFuture = kSkipFutureOff;
+  spec.skipFuture = SkipFuture::kTurnedOff;
   EXPECT_TRUE(entryFilter(future, spec, true, clock));
 }
 
@@ -320,7 +320,7 @@ TEST(EntryFilter, SixteenBitWindowWrapsAround) {
   ListSpec spec = defaultListSpec(kAll);
   spec.privilege = 10;
   spec.limit = 1200;
-  spec.limitUnit = 'M';  // 36000 days: negative in 16 bits
+  spec.limitUnit = LimitUnit::kMonths;  // 36000 days: negative in 16 bits
   EXPECT_TRUE(entryFilter(e, spec, true, SelectionClock{kNow, false}));
   EXPECT_FALSE(entryFilter(e, spec, true, SelectionClock{kNow, true}));
 }
@@ -350,7 +350,7 @@ TEST(NewestSelection, CountAndPeriodWindows) {
   spec.limit = -1;
   EXPECT_EQ(newestSelection(es.ptrs.data(), 7, spec, clock, newest), 7u);
   spec.limit = 2;
-  spec.limitUnit = 'W';  // 14 days; ages count one more in this leap year
+  spec.limitUnit = LimitUnit::kWeeks;  // 14 days; ages count one more in this leap year
   EXPECT_EQ(newestSelection(es.ptrs.data(), 7, spec, clock, newest), 5u);
 }
 
@@ -366,7 +366,7 @@ TEST(CountingPass, CountsAdmittedFilesPerArea) {
   es.add(areas[1], "B1", packDate(2024, 4, 1), 0, 1, 6);
   ListSpec spec = defaultListSpec(kAll);
   spec.privilege = 10;
-  spec.sortOrder = 'K';
+  spec.sortOrder = SortOrder::kKept;
   EXPECT_EQ(countingPass(areas, es.ptrs.data(), 5, spec, clock), 3u);
   EXPECT_EQ(areas[0].fileCount, 2u);
   EXPECT_EQ(areas[0].totalBytes, 5'000'001'000ull);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "collect/collect.h"
+#include "config/config.h"
+#include "filesbbs/files_bbs.h"
 #include "lists/writers.h"
 #include "support/host_fixture.h"
 
@@ -35,17 +37,18 @@ void collectAndRewrite(HostFixture& f, ListSpec spec) {
                makeArea("EMPTY", "EMPTY", "C:\\FILES\\EMPTY\\", "Nothing yet")};
   ctx.areaNameWidth = 5;
   ctx.settings.areaCount = 2;
-  ctx.settings.progressLevel = 'Q';
-  ctx.settings.keepOrderNeeded = 'K';
+  ctx.settings.progressLevel = ProgressLevel::kQuiet;
+  ctx.settings.keepOrderNeeded = true;
   ctx.settings.listSpecs[kFil].push_back(spec);
   copyText(ctx.settings.runTimeText, "Sat Jun 15 12:00");
   collect::collectFiles(ctx);
   for (FileEntry* e = ctx.collection.head; e; e = e->next) ctx.entries.push_back(e);
-  lists::writeFilesBbs(ctx, spec);
+  filesbbs::writeFilesBbs(ctx, spec);
 }
 
 TEST(FilesBbsRoundTrip, RewritingARewrittenFileChangesNoByte) {
-  for (char order : {'K', 'A'}) {
+  for (SortOrder order : {SortOrder::kKept, SortOrder::kAlphabetic}) {
+    SCOPED_TRACE(std::string("order ") + config::sortOrderLetter(order));
     HostFixture f;
     for (const char* name : {"A.ZIP", "B.ZIP", "W.ZIP", "ORPHAN.ZIP", "averylongdocumentname.pdf"})
       f.fs.addFile(std::string("/c/FILES/UTIL/") + name, std::string(700, 'x'));
@@ -67,20 +70,17 @@ TEST(FilesBbsRoundTrip, RewritingARewrittenFileChangesNoByte) {
     collectAndRewrite(f, spec);
     const std::string util = f.fs.file("/c/FILES/UTIL/FILES.BBS");
     const std::string empty = f.fs.file("/c/FILES/EMPTY/FILES.BBS");
-    EXPECT_NE(util.find("A.ZIP        /b First file continued here\r\n"), std::string::npos)
-        << order;
-    EXPECT_NE(util.find("\r\n\x10W\r\n"), std::string::npos) << order;
-    EXPECT_NE(util.find("W.ZIP        /bt Worthy file\r\n"), std::string::npos) << order;
-    EXPECT_EQ(util.find("Comment line") != std::string::npos, order == 'K');
-    EXPECT_NE(util.find("\r\nAVERYLONGDOCUMENTNAME.PDF A long name\r\n"), std::string::npos)
-        << order;
-    EXPECT_NE(util.find("\r\nGONE-WITH-A-LONG-NAME.ZIP Offline, long\r\n"), std::string::npos)
-        << order;
+    EXPECT_NE(util.find("A.ZIP        /b First file continued here\r\n"), std::string::npos);
+    EXPECT_NE(util.find("\r\n\x10W\r\n"), std::string::npos);
+    EXPECT_NE(util.find("W.ZIP        /bt Worthy file\r\n"), std::string::npos);
+    EXPECT_EQ(util.find("Comment line") != std::string::npos, order == SortOrder::kKept);
+    EXPECT_NE(util.find("\r\nAVERYLONGDOCUMENTNAME.PDF A long name\r\n"), std::string::npos);
+    EXPECT_NE(util.find("\r\nGONE-WITH-A-LONG-NAME.ZIP Offline, long\r\n"), std::string::npos);
 
     collectAndRewrite(f, spec);
-    EXPECT_EQ(f.fs.file("/c/FILES/UTIL/FILES.BBS"), util) << order;
-    EXPECT_EQ(f.fs.file("/c/FILES/EMPTY/FILES.BBS"), empty) << order;
-    EXPECT_EQ(f.fs.file("/c/FILES/UTIL/FILES.BAK"), util) << order;
+    EXPECT_EQ(f.fs.file("/c/FILES/UTIL/FILES.BBS"), util);
+    EXPECT_EQ(f.fs.file("/c/FILES/EMPTY/FILES.BBS"), empty);
+    EXPECT_EQ(f.fs.file("/c/FILES/UTIL/FILES.BAK"), util);
   }
 }
 
@@ -89,7 +89,8 @@ TEST(FilesBbsRoundTrip, RewritingARewrittenFileChangesNoByte) {
 // the description nor the flag words behind it change, offline entries
 // included, and a second rewrite gives the same bytes.
 TEST(FilesBbsRoundTrip, LongFormColumnIsNotReadAsDescription) {
-  for (char order : {'K', 'A'}) {
+  for (SortOrder order : {SortOrder::kKept, SortOrder::kAlphabetic}) {
+    SCOPED_TRACE(std::string("order ") + config::sortOrderLetter(order));
     HostFixture f;
     for (const char* name : {"A.ZIP", "BIGGER.ZIP", "averylongdocumentname.pdf"})
       f.fs.addFile(std::string("/c/FILES/UTIL/") + name, std::string(1535, 'x'));
@@ -106,30 +107,27 @@ TEST(FilesBbsRoundTrip, LongFormColumnIsNotReadAsDescription) {
     ListSpec spec = defaultListSpec(kFil);
     spec.privilege = kPrivSysop;
     spec.sortOrder = order;
-    spec.longForm = 'L';
+    spec.longForm = ListForm::kLong;
 
     collectAndRewrite(f, spec);
     const std::string util = f.fs.file("/c/FILES/UTIL/FILES.BBS");
     EXPECT_NE(util.find("\r\nA.ZIP            2K  1-15-24  /b First file\r\n"), std::string::npos)
-        << order << "\n"
+        << "\n"
         << util;
-    EXPECT_NE(util.find("\r\nGONE.ZIP       -- OFFLINE --  Offline file\r\n"), std::string::npos)
-        << order;
+    EXPECT_NE(util.find("\r\nGONE.ZIP       -- OFFLINE --  Offline file\r\n"), std::string::npos);
     EXPECT_NE(util.find("\r\nAVERYLONGDOCUMENTNAME.PDF     2K  1-15-24  /b A long name\r\n"),
               std::string::npos)
-        << order << "\n"
+        << "\n"
         << util;
     EXPECT_NE(util.find("\r\nGONE-WITH-A-LONG-NAME.ZIP   -- OFFLINE --  Offline, long\r\n"),
-              std::string::npos)
-        << order;
+              std::string::npos);
     EXPECT_NE(util.find("\r\nC:\\CD\\DISK1\\ON.ISO      2K  1-15-24  /t On the CD\r\n"),
-              std::string::npos)
-        << order;
+              std::string::npos);
 
     collectAndRewrite(f, spec);
-    EXPECT_EQ(f.fs.file("/c/FILES/UTIL/FILES.BBS"), util) << order;
+    EXPECT_EQ(f.fs.file("/c/FILES/UTIL/FILES.BBS"), util);
     collectAndRewrite(f, spec);
-    EXPECT_EQ(f.fs.file("/c/FILES/UTIL/FILES.BBS"), util) << order;
+    EXPECT_EQ(f.fs.file("/c/FILES/UTIL/FILES.BBS"), util);
   }
 }
 

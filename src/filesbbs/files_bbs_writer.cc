@@ -9,19 +9,23 @@
 // whole, changed since, or went missing beside a backup is left alone
 // (platform/replace.h). A run stopped at any moment leaves the old file or
 // the new one.
+#include "filesbbs/files_bbs.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "collect/archive_desc.h"
 #include "lists/banner.h"
 #include "lists/format.h"
-#include "lists/writers.h"
 #include "sorting/sorting.h"
 
-namespace kv::lists {
+namespace kv::filesbbs {
 namespace {
+
+using namespace lists;  // the shared list helpers: frame, banner, descriptions
 
 // The reader takes a continuation line in one piece when its text, indent
 // included, stays below this length (its buffer of 2032 bytes holds the
@@ -146,21 +150,8 @@ class FilesBbsWriter {
 
  private:
   void sortForOrder(FileEntry** entries, long count) {
-    using sorting::FileOrder;
-    switch (spec_.sortOrder) {
-      case 'A':
-      case 'G':
-        sorting::sortEntries(s_, entries, 0, count - 1, FileOrder::kAreaThenPrivilegeGroup);
-        break;
-      case 'D':
-        sorting::sortEntries(s_, entries, 0, count - 1, FileOrder::kAreaThenNewest);
-        break;
-      case 'K':
-        sorting::sortEntries(s_, entries, 0, count - 1, FileOrder::kAreaThenSequence);
-        break;
-      default:
-        break;
-    }
+    if (const std::optional<FileOrder> order = fileOrderFor(spec_))
+      sorting::sortEntries(s_, entries, 0, count - 1, *order);
   }
 
   void finishArea() {
@@ -216,7 +207,7 @@ class FilesBbsWriter {
     out.printf("%s %-.77s\n", p, area.description);
     out.printf("%s Available: %lu files (%llu %cB)\n", p,
                static_cast<unsigned long>(area.fileCount), size.value, size.unit);
-    if (spec_.noPrivilegeInfo != 'X')
+    if (spec_.noPrivilegeInfo == PrivilegeInfo::kShown)
       out.printf("%s Privilege: %-.9s\n", p, privilegeName(area.privilege));
     if (hasNewestDate(area)) {
       out.printf("%s Newest: %s %8s", p, names::shownInList(area.newest->name).c_str(),
@@ -239,7 +230,7 @@ class FilesBbsWriter {
     out.printf("%s%s %c Available: %lu files (%llu %cB)\n", p, rows[1].c_str(), bar,
                static_cast<unsigned long>(area.fileCount), size.value, size.unit);
     out.printf("%s%s %c", p, rows[2].c_str(), bar);
-    if (spec_.noPrivilegeInfo != 'X')
+    if (spec_.noPrivilegeInfo == PrivilegeInfo::kShown)
       out.printf(" Privilege: %-.9s", privilegeName(area.privilege));
     out.write("\n");
     out.printf("%s%s %c ", p, rows[3].c_str(), bar);
@@ -265,7 +256,7 @@ class FilesBbsWriter {
     }
     const char* text = e.description ? e.description : "";
     if (e.name.empty()) {
-      if (spec_.sortOrder == 'K') out.printf("%-s\n", text);
+      if (spec_.sortOrder == SortOrder::kKept) out.printf("%-s\n", text);
       return;
     }
     size_t column = 12;
@@ -276,7 +267,7 @@ class FilesBbsWriter {
       out.printf("%-12s", e.name.c_str());
       column = std::max<size_t>(12, e.name.size());
     }
-    if (spec_.longForm == 'L') {
+    if (spec_.longForm == ListForm::kLong) {
       out.printf("  %15s", sizeDateColumn(ctx_, e).c_str());
       column += 17;
     }
@@ -330,4 +321,4 @@ class FilesBbsWriter {
 
 void writeFilesBbs(RunContext& ctx, ListSpec& spec) { FilesBbsWriter(ctx, spec).run(); }
 
-}  // namespace kv::lists
+}  // namespace kv::filesbbs

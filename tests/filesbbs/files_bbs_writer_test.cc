@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "config/config.h"
+#include "filesbbs/files_bbs.h"
 #include "lists/catalog_fixture.h"
 #include "lists/writers.h"
 #include "platform/rc.h"
@@ -49,7 +51,7 @@ struct LongNameWorld : CatalogWorld {
 
     spec = defaultListSpec(kFil);
     spec.privilege = kPrivHidden;
-    spec.longForm = 'L';
+    spec.longForm = ListForm::kLong;
     spec.titleFont = 1;
   }
   ListSpec spec;
@@ -60,7 +62,7 @@ constexpr const char* kUtilFile = "/c/FILES/UTIL/files.bbs";
 
 TEST(FilesBbsWriter, RewritesEveryAreaBesideItsOldFileWithBackups) {
   LongNameWorld w;
-  lists::writeFilesBbs(w.ctx, w.spec);
+  filesbbs::writeFilesBbs(w.ctx, w.spec);
   expectSameBytes(w.fs.file("/c/FILES/UTIL/files.bbs"), w.expected("fil/world1_util.txt"));
   expectSameBytes(w.fs.file("/c/MAX/FILE/ARCS.LST"), w.expected("fil/world1_arcs.txt"));
   expectSameBytes(w.fs.file("/c/MAX/ARCFILES"), w.expected("fil/world1_noext.txt"));
@@ -78,8 +80,8 @@ TEST(FilesBbsWriter, RewritesEveryAreaBesideItsOldFileWithBackups) {
 
 TEST(FilesBbsWriter, VerboseProgressNamesEachFile) {
   LongNameWorld w;
-  w.ctx.settings.progressLevel = 'V';
-  lists::writeFilesBbs(w.ctx, w.spec);
+  w.ctx.settings.progressLevel = ProgressLevel::kVerbose;
+  filesbbs::writeFilesBbs(w.ctx, w.spec);
   EXPECT_EQ(w.out.text,
             "Sorting 12 entries from 4 areas for FILES.BBS-files\n"
             "Writing new FILES.BBS files\n"
@@ -88,16 +90,16 @@ TEST(FilesBbsWriter, VerboseProgressNamesEachFile) {
             "Writing C:\\MAX\\ARCFILES\n"
             "Writing C:\\FILES\\UTIL\\FILES.BBS\n");
   w.out.text.clear();
-  w.ctx.settings.progressLevel = 'Q';
-  lists::writeFilesBbs(w.ctx, w.spec);
+  w.ctx.settings.progressLevel = ProgressLevel::kQuiet;
+  filesbbs::writeFilesBbs(w.ctx, w.spec);
   EXPECT_EQ(w.out.text, "");
 }
 
 TEST(FilesBbsWriter, LimitBelowHiddenLeavesOrphansOutAndShortFormHasNoColumn) {
   LongNameWorld w;
   w.spec.privilege = kPrivSysop;
-  w.spec.longForm = ' ';
-  lists::writeFilesBbs(w.ctx, w.spec);
+  w.spec.longForm = ListForm::kShort;
+  filesbbs::writeFilesBbs(w.ctx, w.spec);
   const std::string util = w.fs.file("/c/FILES/UTIL/files.bbs");
   EXPECT_EQ(util.find("HID.ZIP"), std::string::npos);
   EXPECT_EQ(util.find("\x10S"), std::string::npos);
@@ -117,7 +119,7 @@ TEST(FilesBbsWriter, OrphanWithoutOrphanTextIsWrittenWithEmptyText) {
   ListSpec spec = defaultListSpec(kFil);
   spec.privilege = kPrivHidden;
   spec.titleFont = 0;
-  lists::writeFilesBbs(w.ctx, spec);
+  filesbbs::writeFilesBbs(w.ctx, spec);
   const std::string text = w.fs.file("/c/FILES/UTIL/FILES.BBS");
   ASSERT_GE(text.size(), 19u);
   EXPECT_EQ(text.substr(text.size() - 19), "\x10S\r\nORPHAN.ZIP   \r\n");
@@ -148,24 +150,24 @@ struct ShortNameWorld : CatalogWorld {
     spec.privilege = kPrivSysop;
     spec.groupMask = groupBit('A');
     spec.titleFont = 3;
-    spec.noPrivilegeInfo = 'X';
+    spec.noPrivilegeInfo = PrivilegeInfo::kLeftOut;
     spec.includeFile = "C:\\LISTS\\FIL.INC";
   }
   ListSpec spec;
 };
 
 TEST(FilesBbsWriter, ShortNamesInFilesBbsDirInEachOrder) {
-  for (char order : {'A', 'K'}) {
+  for (SortOrder order : {SortOrder::kAlphabetic, SortOrder::kKept}) {
     ShortNameWorld w;
     w.spec.sortOrder = order;
-    lists::writeFilesBbs(w.ctx, w.spec);
-    const std::string stem = std::string("fil/world2_") + order;
+    filesbbs::writeFilesBbs(w.ctx, w.spec);
+    const std::string stem = std::string("fil/world2_") + config::sortOrderLetter(order);
     expectSameBytes(w.fs.file("/c/LISTS/FILES.A1"), w.expected(stem + "_a1.txt"));
     expectSameBytes(w.fs.file("/c/LISTS/FILES.B2"), w.expected(stem + "_b2.txt"));
     expectSameBytes(w.fs.file("/c/LISTS/FILES.C"), w.expected(stem + "_c.txt"));
     EXPECT_EQ(w.fs.list("/c/LISTS"),
               (std::vector<std::string>{"FIL.INC", "FILES.A1", "FILES.B2", "FILES.C"}))
-        << order;
+        << stem;
     EXPECT_EQ(w.fs.file("/c/FILES/A1/FILES.BBS"), "untouched\r\n");
   }
 }
@@ -174,7 +176,7 @@ TEST(FilesBbsWriter, LongNamesInFilesBbsDirUseTheAreaName) {
   LongNameWorld w;
   copyText(w.ctx.settings.filesBbsDir, "C:\\LISTS\\");
   w.fs.addDir("/c/LISTS");
-  lists::writeFilesBbs(w.ctx, w.spec);
+  filesbbs::writeFilesBbs(w.ctx, w.spec);
   EXPECT_EQ(w.fs.list("/c/LISTS"),
             (std::vector<std::string>{"ARCS.BBS", "EMPTY.BBS", "NOEXT.BBS", "UTIL.BBS"}));
   expectSameBytes(w.fs.file("/c/LISTS/UTIL.BBS"), w.expected("fil/world1_util.txt"));
@@ -187,11 +189,11 @@ TEST(FilesBbsWriter, LongNamesInFilesBbsDirUseTheAreaName) {
 // keeps the file as it was before the run, not the first one's output.
 TEST(FilesBbsWriter, SecondSpecificationKeepsTheBackupOfTheOldFile) {
   LongNameWorld w;
-  lists::writeFilesBbs(w.ctx, w.spec);
+  filesbbs::writeFilesBbs(w.ctx, w.spec);
   const std::string first = w.fs.file("/c/MAX/FILE/ARCS.LST");
   ListSpec second = w.spec;
-  second.longForm = ' ';
-  lists::writeFilesBbs(w.ctx, second);
+  second.longForm = ListForm::kShort;
+  filesbbs::writeFilesBbs(w.ctx, second);
   EXPECT_EQ(w.fs.file("/c/MAX/FILE/ARCS.BAK"), "OLD ARCS\r\n");
   EXPECT_NE(w.fs.file("/c/MAX/FILE/ARCS.LST"), first);
   EXPECT_EQ(w.err.text, "");
@@ -218,7 +220,7 @@ void expectUtilUntouched(LongNameWorld& w, bool oldBackupKept) {
 TEST(FilesBbsWriter, DiskFullMidWriteKeepsTheOldFile) {
   LongNameWorld w;
   w.fs.failWrite(kUtilFile, platform::kRcDiskFull, 300);
-  lists::writeFilesBbs(w.ctx, w.spec);
+  filesbbs::writeFilesBbs(w.ctx, w.spec);
   EXPECT_EQ(w.err.text, "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=112\n");
   expectUtilUntouched(w, true);
 }
@@ -226,7 +228,7 @@ TEST(FilesBbsWriter, DiskFullMidWriteKeepsTheOldFile) {
 TEST(FilesBbsWriter, FailedCloseKeepsTheOldFile) {
   LongNameWorld w;
   w.fs.failClose(kUtilFile, platform::kRcDiskFull);
-  lists::writeFilesBbs(w.ctx, w.spec);
+  filesbbs::writeFilesBbs(w.ctx, w.spec);
   EXPECT_EQ(w.err.text, "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=112\n");
   expectUtilUntouched(w, true);
 }
@@ -234,7 +236,7 @@ TEST(FilesBbsWriter, FailedCloseKeepsTheOldFile) {
 TEST(FilesBbsWriter, FailedMoveIntoPlaceKeepsTheOldFile) {
   LongNameWorld w;
   w.fs.failRename(kUtilFile, platform::kRcAccessDenied);
-  lists::writeFilesBbs(w.ctx, w.spec);
+  filesbbs::writeFilesBbs(w.ctx, w.spec);
   EXPECT_EQ(w.err.text, "\tCould not write outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=5\n");
   expectUtilUntouched(w, false);
 }
@@ -242,8 +244,8 @@ TEST(FilesBbsWriter, FailedMoveIntoPlaceKeepsTheOldFile) {
 TEST(FilesBbsWriter, UnopenableOutputIsReportedWithRcThree) {
   LongNameWorld w;
   w.fs.failOpenWrite(kUtilFile, platform::kRcAccessDenied);
-  w.ctx.settings.progressLevel = 'Q';
-  lists::writeFilesBbs(w.ctx, w.spec);
+  w.ctx.settings.progressLevel = ProgressLevel::kQuiet;
+  filesbbs::writeFilesBbs(w.ctx, w.spec);
   EXPECT_EQ(w.err.text, "\tCould not open outputfile: C:\\FILES\\UTIL\\FILES.BBS, rc=3\n");
   expectUtilUntouched(w, true);
 }
@@ -251,7 +253,7 @@ TEST(FilesBbsWriter, UnopenableOutputIsReportedWithRcThree) {
 TEST(FilesBbsWriter, MissingDirectoryIsReportedAndSkipped) {
   LongNameWorld w;
   copyText(w.ctx.settings.filesBbsDir, "C:\\NOWHERE\\");
-  lists::writeFilesBbs(w.ctx, w.spec);
+  filesbbs::writeFilesBbs(w.ctx, w.spec);
   EXPECT_EQ(w.err.text,
             "\tCould not open outputfile: C:\\NOWHERE\\ARCS.BBS, rc=3\n"
             "\tCould not open outputfile: C:\\NOWHERE\\EMPTY.BBS, rc=3\n"
