@@ -45,8 +45,8 @@ class WatchedFs : public FakeFs {
 struct ManyAreas : CollectFixture {
   explicit ManyAreas(unsigned threads) {
     ctx.threads = threads;
-    ctx.settings.progressLevel = 'V';
-    ctx.settings.keepOrderNeeded = 'K';
+    ctx.settings.progressLevel = ProgressLevel::kVerbose;
+    ctx.settings.keepOrderNeeded = true;
     ctx.settings.fileExcludes = {"*.BAK"};
     withOrphanList();
     fs.addFile("/c/ELSEWHERE/FAR.ZIP", "far away");
