@@ -121,6 +121,7 @@ void readCommandLine(RunContext& ctx, int argc, const char* const* argv) {
 void buildEntryArray(RunContext& ctx, uint32_t entryCount) {
   try {
     ctx.entries.clear();
+    ctx.keptOrders = {};
     ctx.entries.reserve(entryCount);
     for (FileEntry* e = ctx.collection.head; e; e = e->next) ctx.entries.push_back(e);
   } catch (const std::bad_alloc&) {

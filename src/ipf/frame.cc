@@ -27,8 +27,7 @@ void sortForList(RunContext& ctx, const ListSpec& spec) {
     default:
       return;
   }
-  const long last = static_cast<long>(ctx.entries.size()) - 1;
-  sorting::sortEntries(ctx.settings, ctx.entries.data(), 0, last, order);
+  sorting::sortShared(ctx, ctx.entries.size(), order);
 }
 
 }  // namespace

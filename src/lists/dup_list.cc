@@ -77,8 +77,7 @@ void writeDupList(RunContext& ctx, ListSpec& spec) {
   frame.announceSort();
   FileEntry** entries = ctx.entries.data();
   const size_t count = ctx.entries.size();
-  sorting::sortEntries(s, entries, 0, static_cast<long>(count) - 1,
-                       sorting::FileOrder::kNameThenArea);
+  sorting::sortShared(ctx, count, sorting::FileOrder::kNameThenArea);
   frame.announceWriting();
 
   OutFile& out = frame.out();

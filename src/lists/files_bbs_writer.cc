@@ -145,7 +145,7 @@ class FilesBbsWriter {
                       static_cast<unsigned short>(s_.areaCount), "FILES.BBS-files");
     FileEntry** entries = ctx_.entries.data();
     const long count = static_cast<long>(ctx_.entries.size());
-    sortForOrder(entries, count);
+    sortForOrder();
     if (!s_.quiet()) ctx_.out.printf("Writing %s\n", "new FILES.BBS files");
     sorting::countingPass(ctx_.areas, entries, static_cast<uint32_t>(count), spec_,
                           selectionClock(ctx_));
@@ -159,18 +159,19 @@ class FilesBbsWriter {
   }
 
  private:
-  void sortForOrder(FileEntry** entries, long count) {
+  void sortForOrder() {
     using sorting::FileOrder;
+    const size_t count = ctx_.entries.size();
     switch (spec_.sortOrder) {
       case 'A':
       case 'G':
-        sorting::sortEntries(s_, entries, 0, count - 1, FileOrder::kAreaThenPrivilegeGroup);
+        sorting::sortShared(ctx_, count, FileOrder::kAreaThenPrivilegeGroup);
         break;
       case 'D':
-        sorting::sortEntries(s_, entries, 0, count - 1, FileOrder::kAreaThenNewest);
+        sorting::sortShared(ctx_, count, FileOrder::kAreaThenNewest);
         break;
       case 'K':
-        sorting::sortEntries(s_, entries, 0, count - 1, FileOrder::kAreaThenSequence);
+        sorting::sortShared(ctx_, count, FileOrder::kAreaThenSequence);
         break;
       default:
         break;

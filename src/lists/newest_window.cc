@@ -5,8 +5,7 @@ namespace kv::lists::detail {
 uint32_t entryTotal(const RunContext& ctx) { return static_cast<uint32_t>(ctx.entries.size()); }
 
 void sortAll(RunContext& ctx, sorting::FileOrder order) {
-  sorting::sortEntries(ctx.settings, ctx.entries.data(), 0, static_cast<long>(entryTotal(ctx)) - 1,
-                       order);
+  sorting::sortShared(ctx, entryTotal(ctx), order);
 }
 
 NewestWindow selectNewest(RunContext& ctx, const ListSpec& spec, ListFrame& frame,
@@ -19,8 +18,7 @@ NewestWindow selectNewest(RunContext& ctx, const ListSpec& spec, ListFrame& fram
   w.size = sorting::newestSelection(ctx.entries.data(), total, spec, clock, w.newest);
   if (w.size > 0 && resort) {
     frame.announceResort(w.size);
-    sorting::sortEntries(ctx.settings, ctx.entries.data(), 0, static_cast<long>(w.size) - 1,
-                         *resort);
+    sorting::sortShared(ctx, w.size, *resort);
   }
   return w;
 }

@@ -36,16 +36,17 @@ std::string entryDirectory(const FileEntry& e) {
   return path;
 }
 
-void sortForOrder(const RunSettings& s, FileEntry** entries, long count, char order) {
+void sortForOrder(RunContext& ctx, char order) {
+  const size_t count = ctx.entries.size();
   switch (order) {
     case 'A':
-      sorting::sortEntries(s, entries, 0, count - 1, sorting::FileOrder::kNameThenArea);
+      sorting::sortShared(ctx, count, sorting::FileOrder::kNameThenArea);
       break;
     case 'D':
-      sorting::sortEntries(s, entries, 0, count - 1, sorting::FileOrder::kNewest);
+      sorting::sortShared(ctx, count, sorting::FileOrder::kNewest);
       break;
     case 'G':
-      sorting::sortEntries(s, entries, 0, count - 1, sorting::FileOrder::kAreaThenName);
+      sorting::sortShared(ctx, count, sorting::FileOrder::kAreaThenName);
       break;
     default:  // 'K' and others keep the order the previous list left
       break;
@@ -58,9 +59,9 @@ void writeOrpList(RunContext& ctx, ListSpec& spec) {
   const RunSettings& s = ctx.settings;
   ListFrame frame(ctx, spec);
   frame.announceSort();
+  sortForOrder(ctx, spec.sortOrder);
   FileEntry** entries = ctx.entries.data();
   const size_t count = ctx.entries.size();
-  sortForOrder(s, entries, static_cast<long>(count), spec.sortOrder);
 
   const sorting::SelectionClock clock = selectionClock(ctx);
   const uint32_t admitted =

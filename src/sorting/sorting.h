@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "model/run_context.h"
 
 namespace kv::sorting {
 
@@ -34,6 +35,21 @@ int compareEntries(const RunSettings& s, FileOrder order, const FileEntry& a, co
 // entries[first..last], both included. Entries that compare equal end in the
 // order this algorithm leaves them, which the lists show.
 void sortEntries(const RunSettings& s, FileEntry** entries, long first, long last, FileOrder order);
+
+// Sorts the first `count` entries of the shared pointer array (ctx.entries)
+// as sortEntries does. The lists ask for the same few orders of the whole
+// array again and again: when an order leaves no two entries equal, its
+// sorted array is one and the same whatever order the array was in before,
+// so it is kept (ctx.keptOrders) and a later sort of the whole array into it
+// is a copy, or nothing when the array is still in it. Orders with equal
+// entries are sorted every time: where equal entries end depends on where
+// they stood.
+void sortShared(RunContext& ctx, size_t count, FileOrder order);
+
+// True when two neighbours of entries[0..count-1] compare equal in `order`
+// (on a sorted array: when any two entries do).
+bool hasEqualNeighbours(const RunSettings& s, FileEntry* const* entries, size_t count,
+                        FileOrder order);
 
 // Stable sorts of the area table: by downloadPath then name (collection), and
 // by the area order (summary pages sort a copy).
