@@ -1,5 +1,6 @@
 #include "lists/format.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -38,37 +39,64 @@ char* twoDigits(char* p, unsigned v, char pad) {
 
 // Written without printf: the lists call these for every entry. The texts
 // end at a NUL separator, as printf's "%c" of one leaves them.
-std::string dateText(const platform::CountryInfo& c, PackedDate d) {
-  unsigned day = dateDay(d);
-  unsigned month = dateMonth(d);
-  unsigned year = (dateYears(d) + 80) % 100;
-  unsigned first = c.dateFormat == 0 ? month : day;
-  unsigned second = c.dateFormat == 0 ? day : month;
-  char buf[16];
-  char* p = twoDigits(buf, first, ' ');  // "%2u%c%02u%c%02u"
+char* putDate(char* p, const platform::CountryInfo& c, PackedDate d) {
+  const unsigned day = dateDay(d);
+  const unsigned month = dateMonth(d);
+  const unsigned year = (dateYears(d) + 80) % 100;
+  p = twoDigits(p, c.dateFormat == 0 ? month : day, ' ');  // "%2u%c%02u%c%02u"
+  if (c.dateSeparator == '\0') return p;
   *p++ = c.dateSeparator;
-  p = twoDigits(p, second, '0');
+  p = twoDigits(p, c.dateFormat == 0 ? day : month, '0');
   *p++ = c.dateSeparator;
-  p = twoDigits(p, year, '0');
-  *p = '\0';
-  return buf;
+  return twoDigits(p, year, '0');
 }
 
-std::string timeText(const platform::CountryInfo& c, PackedTime t) {
+char* putTime(char* p, const platform::CountryInfo& c, PackedTime t) {
   unsigned hours = timeHours(t);
-  unsigned minutes = timeMinutes(t);
   char suffix = ' ';
   if (c.timeFormat == 0) {
     suffix = hours >= 12 ? 'p' : 'a';
     if (hours > 12) hours -= 12;
   }
-  char buf[16];
-  char* p = twoDigits(buf, hours, ' ');  // "%2u%c%02u%c"
+  p = twoDigits(p, hours, ' ');  // "%2u%c%02u%c"
+  if (c.timeSeparator == '\0') return p;
   *p++ = c.timeSeparator;
-  p = twoDigits(p, minutes, '0');
+  p = twoDigits(p, timeMinutes(t), '0');
   *p++ = suffix;
-  *p = '\0';
-  return buf;
+  return p;
+}
+
+std::string dateText(const platform::CountryInfo& c, PackedDate d) {
+  char buf[16];
+  return std::string(buf, putDate(buf, c, d));
+}
+
+std::string timeText(const platform::CountryInfo& c, PackedTime t) {
+  char buf[16];
+  return std::string(buf, putTime(buf, c, t));
+}
+
+char* putNumber(char* p, unsigned long long v, size_t width) {
+  char digits[24];
+  size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  for (size_t k = n; k < width; ++k) *p++ = ' ';
+  while (n) *p++ = digits[--n];
+  return p;
+}
+
+char* putField(char* p, const char* text, size_t precision, size_t width, bool left) {
+  const size_t n = strnlen(text, precision);
+  if (!left)
+    for (size_t k = n; k < width; ++k) *p++ = ' ';
+  std::memcpy(p, text, n);
+  p += n;
+  if (left)
+    for (size_t k = n; k < width; ++k) *p++ = ' ';
+  return p;
 }
 
 char newMark(const FileEntry& e, const sorting::SelectionClock& clock) {
@@ -79,30 +107,40 @@ char newMark(const FileEntry& e, const sorting::SelectionClock& clock) {
   return ' ';
 }
 
-std::string sizeDateColumn(const RunContext& ctx, const FileEntry& e) {
-  if (e.isOffline()) return ctx.settings.offlineDesc;
+// The size-and-date column without padding: "%4llu%c " with K or M, the
+// date and the new mark, or the offline text.
+char* putSizeDateText(char* p, const RunContext& ctx, const FileEntry& e,
+                      const sorting::SelectionClock& clock) {
+  if (e.isOffline()) {
+    const char* text = ctx.settings.offlineDesc;
+    const size_t n = strnlen(text, sizeof ctx.settings.offlineDesc);
+    std::memcpy(p, text, n);
+    return p + n;
+  }
   uint64_t k = (e.size + 1023) / 1024;
   char unit = 'K';
   if (k > 9999) {
     k = (k + 512) / 1024;
     unit = 'M';
   }
-  // "%4llu%c " followed by the date and the new mark.
-  char digits[24];
-  size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + k % 10);
-    k /= 10;
-  } while (k);
-  std::string column;
-  column.reserve(16);
-  if (n < 4) column.append(4 - n, ' ');
-  while (n) column.push_back(digits[--n]);
-  column.push_back(unit);
-  column.push_back(' ');
-  column += dateText(ctx.settings.countryInfo, e.writeDate);
-  column.push_back(newMark(e, selectionClock(ctx)));
-  return column;
+  p = putNumber(p, k, 4);
+  *p++ = unit;
+  *p++ = ' ';
+  p = putDate(p, ctx.settings.countryInfo, e.writeDate);
+  *p++ = newMark(e, clock);
+  return p;
+}
+
+std::string sizeDateColumn(const RunContext& ctx, const FileEntry& e) {
+  char buf[kSizeDateRoom];
+  return std::string(buf, putSizeDateText(buf, ctx, e, selectionClock(ctx)));
+}
+
+char* putSizeDate(char* p, const RunContext& ctx, const FileEntry& e,
+                  const sorting::SelectionClock& clock) {
+  char buf[kSizeDateRoom];
+  const char* end = putSizeDateText(buf, ctx, e, clock);
+  return putField(p, buf, static_cast<size_t>(end - buf), 15, false);
 }
 
 // ---------------------------------------------------------------- rule lines, text lines
@@ -167,17 +205,25 @@ void includeFileCopy(RunContext& ctx, OutFile& out, const ListSpec& spec) {
 // ---------------------------------------------------------------- descriptions
 
 Segment wrapSegment(const char* text, int width) {
+  if (!text) return Segment{};
+  return wrapSegment(text, lineEnd(text), width);
+}
+
+const char* lineEnd(const char* text) {
+  while (!endsText(*text)) ++text;
+  return text;
+}
+
+Segment wrapSegment(const char* text, const char* end, int width) {
   Segment seg;
-  if (!text) return seg;
-  while (isBlank(*text)) ++text;
+  while (text < end && isBlank(*text)) ++text;
   seg.start = text;
   size_t n = width < 1 ? 1 : static_cast<size_t>(width);
   // Only the first n + 1 characters decide the segment.
-  size_t len = 0;
-  while (len <= n && !endsText(text[len])) ++len;
+  const size_t len = std::min(static_cast<size_t>(end - text), n + 1);
   if (len == 0) return seg;
   if (n > len) n = len;
-  if (n < len && !isBlank(text[n]) && !endsText(text[n])) {
+  if (n < len && !isBlank(text[n])) {
     if (isBlank(text[n - 1])) {
       n = n - 1;
     } else {
@@ -208,11 +254,17 @@ void writeLine(OutFile& out, const char* text, size_t n) {
 
 // Written without the formatter: every entry of most lists comes through here.
 void writeNameColumn(OutFile& out, const char* name, std::string_view lead) {
-  const std::string shown = names::shownInList(name);
-  if (shown.size() <= names::kNameColumn) {
-    out.printf("%-12s", shown.c_str());
+  const size_t n = strnlen(name, names::kNameColumn + 1);
+  if (n <= names::kNameColumn) {
+    // "%-12s" of the name as lists show it (no line end left in it).
+    char column[names::kNameColumn];
+    for (size_t i = 0; i < n; ++i)
+      column[i] = static_cast<unsigned char>(name[i]) < 0x20 ? ' ' : name[i];
+    std::memset(column + n, ' ', names::kNameColumn - n);
+    out.writePlain(column, sizeof column);
     return;
   }
+  const std::string shown = names::shownInList(name);
   out.write(shown);
   out.write("\n");
   out.write(lead.data(), lead.size());
@@ -220,7 +272,12 @@ void writeNameColumn(OutFile& out, const char* name, std::string_view lead) {
 }
 
 void writeDescription(OutFile& out, const char* text, int w1, int w2, const ListSpec& spec) {
-  Segment seg = wrapSegment(text, w1);
+  if (!text) {
+    out.put('\n');
+    return;
+  }
+  const char* end = lineEnd(text);
+  Segment seg = wrapSegment(text, end, w1);
   if (seg.length == 0) {
     out.put('\n');
     return;
@@ -232,11 +289,11 @@ void writeDescription(OutFile& out, const char* text, int w1, int w2, const List
     writeLine(out, seg.start, n);
     return;
   }
-  writeLine(out, seg.start, seg.length);
+  out.writeLine(seg.start, seg.length);
   const int indent = 79 - w2;
   std::string blanks;
   for (;;) {
-    seg = wrapSegment(seg.start + seg.length, w2);
+    seg = wrapSegment(seg.start + seg.length, end, w2);
     if (seg.length == 0) break;
     if (indent < -kPlainIndent || indent > kPlainIndent) {
       out.printf("%*s%-.*s\n", indent, "", static_cast<int>(seg.length), seg.start);
@@ -244,8 +301,7 @@ void writeDescription(OutFile& out, const char* text, int w1, int w2, const List
     }
     // "%*s" of an empty text: as many blanks as the width says, either sign.
     if (blanks.empty()) blanks.assign(static_cast<size_t>(indent < 0 ? -indent : indent), ' ');
-    out.write(blanks);
-    writeLine(out, seg.start, seg.length);
+    out.writeLine(blanks.data(), blanks.size(), seg.start, seg.length);
   }
 }
 

@@ -57,6 +57,16 @@ void newestLine(RunContext& ctx, OutFile& out, const FileEntry* newest) {
   out.printf(" (avail: %8s)", dateText(c, newest->arrivalDate).c_str());
 }
 
+char* areaAndSizeDate(char* p, const RunContext& ctx, const FileEntry& e,
+                      const sorting::SelectionClock& clock) {
+  *p++ = ' ';
+  p = putField(p, e.area->name, 8, 8, true);
+  *p++ = ' ';
+  p = putSizeDate(p, ctx, e, clock);
+  *p++ = ' ';
+  return p;
+}
+
 void dateFlagLegend(OutFile& out) {
   out.printf("\n%19s%s %c%s, %c%s", "", "Date flag: new on this system since:", '*', " = 1 week",
              '+', " = 1 month");

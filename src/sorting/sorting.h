@@ -58,6 +58,15 @@ void sortAreasByAreaOrder(const RunSettings& s, std::vector<AreaEntry>& areas);
 
 // ---------------------------------------------------------------- selection
 
+// For a walk over entries[0..count-1] at position i: asks for the records
+// and the description texts the next steps will read. Sorted arrays visit
+// the records in an order unrelated to where they lie, so every record
+// would otherwise be waited for.
+inline void prefetchAhead(FileEntry* const* entries, size_t i, size_t count) {
+  if (i + 16 < count) __builtin_prefetch(entries[i + 16]);
+  if (i + 8 < count) __builtin_prefetch(entries[i + 8]->description);
+}
+
 // Inputs every selection operation needs besides the records.
 struct SelectionClock {
   int64_t now;              // seconds since 1970 UTC (host clock)
