@@ -395,6 +395,8 @@ void sortShared(RunContext& ctx, size_t count, FileOrder order) {
     kept.current = -1;
     return;
   }
+  // An array refilled without clearing what was kept holds other entries.
+  if (!kept.arrays.empty() && kept.arrays.front().second.size() != entries.size()) kept = {};
   const int id = static_cast<int>(order);
   if (kept.current == id) return;
   for (const auto& [keptOrder, array] : kept.arrays) {

@@ -289,6 +289,26 @@ TEST(SortShared, SameArrayAsSortingAfreshAfterTheSameEarlierSorts) {
   }
 }
 
+// An array refilled with other entries (a list test that adds files, say)
+// is sorted, not given an order kept for the entries it held before.
+TEST(SortShared, ARefilledArrayIsSortedAgain) {
+  test::HostFixture f;
+  f.ctx.areas = {makeArea("A", "A", 0)};
+  Entries es;
+  for (const char* name : {"D", "B", "C", "A", "E"}) es.add(f.ctx.areas[0], name);
+  auto shown = [&f] {
+    std::string names;
+    for (const FileEntry* e : f.ctx.entries) names += std::string(e->name) + " ";
+    return names;
+  };
+  f.ctx.entries = es.ptrs;
+  sortShared(f.ctx, f.ctx.entries.size(), FileOrder::kNameThenArea);
+  EXPECT_EQ(shown(), "A B C D E ");
+  f.ctx.entries.assign(es.ptrs.begin(), es.ptrs.begin() + 3);  // D B C
+  sortShared(f.ctx, f.ctx.entries.size(), FileOrder::kNameThenArea);
+  EXPECT_EQ(shown(), "B C D ");
+}
+
 TEST(Comparators, Keys) {
   RunSettings s;
   AreaEntry a = makeArea("A", "A", 0, 2), b = makeArea("B", "B", 1, 2);
