@@ -128,6 +128,7 @@ int nothingToList(RunContext& ctx, const char* what, int code) {
 
 void buildEntryArray(RunContext& ctx, uint32_t entryCount) {
   ctx.entries.clear();
+  ctx.keptOrders = {};
   ctx.entries.reserve(entryCount);
   for (FileEntry* e = ctx.collection.head; e; e = e->next) ctx.entries.push_back(e);
 }

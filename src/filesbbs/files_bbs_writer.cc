@@ -135,7 +135,7 @@ class FilesBbsWriter {
                       static_cast<unsigned short>(s_.areaCount), "FILES.BBS-files");
     FileEntry** entries = ctx_.entries.data();
     const long count = static_cast<long>(ctx_.entries.size());
-    sortForOrder(entries, count);
+    sortForOrder();
     if (!s_.quiet()) ctx_.out.printf("Writing %s\n", "new FILES.BBS files");
     sorting::countingPass(ctx_.areas, entries, static_cast<uint32_t>(count), spec_,
                           selectionClock(ctx_));
@@ -149,9 +149,9 @@ class FilesBbsWriter {
   }
 
  private:
-  void sortForOrder(FileEntry** entries, long count) {
+  void sortForOrder() {
     if (const std::optional<FileOrder> order = fileOrderFor(spec_))
-      sorting::sortEntries(s_, entries, 0, count - 1, *order);
+      sorting::sortShared(ctx_, ctx_.entries.size(), *order);
   }
 
   void finishArea() {

@@ -7,12 +7,18 @@ namespace kv::ipf {
 std::string escapeIpf(const std::string& text) {
   std::string out;
   out.reserve(text.size() < kEscapeCut ? text.size() + 16 : kEscapeCut + 8);
+  appendEscapedIpf(out, text);
+  return out;
+}
+
+void appendEscapedIpf(std::string& out, std::string_view text) {
   // Runs of plain characters are copied at once; the cut is checked before
   // every character, so a symbol that starts below it is written whole.
+  const size_t base = out.size();
   const size_t n = text.size();
   size_t i = 0;
-  while (i < n && out.size() < kEscapeCut) {
-    const size_t limit = std::min(n, i + (kEscapeCut - out.size()));
+  while (i < n && out.size() - base < kEscapeCut) {
+    const size_t limit = std::min(n, i + (kEscapeCut - (out.size() - base)));
     size_t j = i;
     while (j < limit && text[j] != ':' && text[j] != '&' && text[j] != '`') ++j;
     out.append(text, i, j - i);
@@ -30,7 +36,6 @@ std::string escapeIpf(const std::string& text) {
         break;
     }
   }
-  return out;
 }
 
 std::string cutEscaped(const std::string& escaped, size_t width) {

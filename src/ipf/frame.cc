@@ -12,10 +12,8 @@ namespace {
 constexpr int kTitleLetters = 20;
 
 void sortForList(RunContext& ctx, const ListSpec& spec) {
-  const std::optional<FileOrder> order = fileOrderFor(spec);
-  if (!order) return;
-  const long last = static_cast<long>(ctx.entries.size()) - 1;
-  sorting::sortEntries(ctx.settings, ctx.entries.data(), 0, last, *order);
+  if (const std::optional<FileOrder> order = fileOrderFor(spec))
+    sorting::sortShared(ctx, ctx.entries.size(), *order);
 }
 
 }  // namespace

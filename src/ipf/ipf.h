@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "model/records.h"
 #include "model/run_context.h"
@@ -33,6 +34,8 @@ inline constexpr size_t kEscapeCut = 2022;
 // IPF text escaping: ':' becomes "&colon.", '&' "&amp." and '`' "&rbl."
 // (required blank); every other byte, line ends included, is copied.
 std::string escapeIpf(const std::string& text);
+// escapeIpf(text) appended to `out` (the cut counts from where it starts).
+void appendEscapedIpf(std::string& out, std::string_view text);
 
 // The first `width` bytes of an escaped text, without a symbol cut in two
 // (a symbol that would cross the cut is left out whole).

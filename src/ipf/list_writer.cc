@@ -17,6 +17,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "ipf/ipf.h"
 #include "ipf/ipf_pages.h"
@@ -59,8 +61,21 @@ class IpfDocument {
   // entry filter with the date window (text entries in K order included),
   // in areas that have files for this list.
   void planParts() {
-    for (const FileEntry* e : ctx_.entries)
-      if (admitted(*e)) ++handled_[e->area->name];
+    // Counted per area record first, then gathered by name.
+    std::unordered_map<const AreaEntry*, uint32_t> perArea;
+    const AreaEntry* last = nullptr;
+    uint32_t* count = nullptr;
+    for (size_t i = 0; i < ctx_.entries.size(); ++i) {
+      sorting::prefetchAhead(ctx_.entries.data(), i, ctx_.entries.size());
+      const FileEntry& e = *ctx_.entries[i];
+      if (!admitted(e)) continue;
+      if (e.area != last) {
+        last = e.area;
+        count = &perArea[last];
+      }
+      ++*count;
+    }
+    for (const auto& [area, n] : perArea) handled_[area->name] += n;
   }
   std::set<std::string> headedAreas() const {
     std::set<std::string> names;
@@ -76,6 +91,7 @@ class IpfDocument {
                 "Date flag: new on this system since:", '*', " = 1 week", '+', " = 1 month",
                 ":elines.\n");
     for (size_t i = 0; i < ctx_.entries.size(); ++i) {
+      sorting::prefetchAhead(ctx_.entries.data(), i, ctx_.entries.size());
       const FileEntry& e = *ctx_.entries[i];
       if (!admitted(e)) continue;
       if (!current_ || std::strcmp(current_->name, e.area->name) != 0) startArea(*e.area);
@@ -166,27 +182,64 @@ class IpfDocument {
     return 1;
   }
 
+  // Each entry is put together in line_ and written at once, its numbers
+  // and columns without a format string:
+  //   ":dt.:link refid=F$%lu reftype=fn.%-s:elink." [":hp8.%c:ehp8."] "\n:dd."
+  //   [":hp1.%s:ehp1.\n" or "%s\n"], and ":fn id=F$%lu.%s:efn.\n" held back.
   void writeDefinitionEntry(const FileEntry& e, size_t position) {
-    const unsigned long pos = static_cast<unsigned long>(position);
-    out_.printf(":dt.:link refid=F$%lu reftype=fn.%-s:elink.", pos,
-                escapeIpf(names::shownInList(e.name)).c_str());
+    char number[24];
+    const std::string_view pos(number,
+                               static_cast<size_t>(lists::putNumber(number, position, 0) - number));
+    line_.assign(":dt.:link refid=F$");
+    line_ += pos;
+    line_ += " reftype=fn.";
+    appendShownName(e.name);
+    line_ += ":elink.";
     const char mark = lists::newMark(e, clock_);
-    if (mark != ' ') out_.printf(":hp8.%c:ehp8.", mark);
-    out_.printf("\n:dd.");
+    if (mark != ' ') {
+      line_ += ":hp8.";
+      line_ += mark;
+      line_ += ":ehp8.";
+    }
+    line_ += "\n:dd.";
     const char* d = e.description ? e.description : "";
     while (*d == ' ') ++d;
-    if (*d != '\0' && *d != '\r' && *d != '\n')
-      out_.printf(e.size == 0 ? ":hp1.%s:ehp1.\n" : "%s\n", escapeIpf(d).c_str());
-    footnotes_ +=
-        ":fn id=F$" + std::to_string(pos) + "." + lists::sizeDateColumn(ctx_, e) + ":efn.\n";
+    if (*d != '\0' && *d != '\r' && *d != '\n') {
+      if (e.size == 0) line_ += ":hp1.";
+      appendEscapedIpf(line_, d);
+      if (e.size == 0) line_ += ":ehp1.";
+      line_ += '\n';
+    }
+    out_.write(line_);
+    char column[lists::kSizeDateRoom];
+    footnotes_ += ":fn id=F$";
+    footnotes_ += pos;
+    footnotes_ += '.';
+    footnotes_.append(column, lists::putSizeDateText(column, ctx_, e, clock_));
+    footnotes_ += ":efn.\n";
   }
 
+  //   ":row.:c.%s:c.%s" and ":c.:hp1.%s:ehp1.\n" or ":c.%s\n"
   void writeTableEntry(const FileEntry& e) {
     openList();
-    out_.printf(":row.:c.%s:c.%s", escapeIpf(names::shownInList(e.name)).c_str(),
-                lists::sizeDateColumn(ctx_, e).c_str());
-    const std::string desc = escapeIpf(e.description ? e.description : "");
-    out_.printf(e.size == 0 ? ":c.:hp1.%s:ehp1.\n" : ":c.%s\n", desc.c_str());
+    line_.assign(":row.:c.");
+    appendShownName(e.name);
+    line_ += ":c.";
+    char column[lists::kSizeDateRoom];
+    line_.append(column, lists::putSizeDateText(column, ctx_, e, clock_));
+    line_ += e.size == 0 ? ":c.:hp1." : ":c.";
+    appendEscapedIpf(line_, e.description ? e.description : "");
+    if (e.size == 0) line_ += ":ehp1.";
+    line_ += '\n';
+    out_.write(line_);
+  }
+
+  // The escaped name as lists show it (bytes below 20h as blanks).
+  void appendShownName(const char* name) {
+    const size_t from = line_.size();
+    appendEscapedIpf(line_, name);
+    for (size_t i = from; i < line_.size(); ++i)
+      if (static_cast<unsigned char>(line_[i]) < 0x20) line_[i] = ' ';
   }
 
   // Text entries (comment lines, placeholders) are shown only in K order, as
@@ -213,6 +266,7 @@ class IpfDocument {
   uint32_t written_ = 0;
   bool listOpen_ = false;
   std::string footnotes_;  // footnotes of the current page, written where it ends
+  std::string line_;       // the entry being put together
 };
 
 void writeList(RunContext& ctx, const ListSpec& spec, Form form) {

@@ -102,6 +102,7 @@ void AllListWriter::entries(uint32_t selected) {
   // No area yet: the first admitted entry always starts a header.
   std::optional<std::string> lastArea;
   for (uint32_t i = 0; i < selected; ++i) {
+    sorting::prefetchAhead(ctx_.entries.data(), i, selected);
     const FileEntry& e = *ctx_.entries[i];
     if (!sorting::entryFilter(e, spec_, true, clock_)) continue;
     const AreaEntry& area = *e.area;
@@ -113,7 +114,12 @@ void AllListWriter::entries(uint32_t selected) {
     if (!e.name.empty()) {
       frame_.countEntry(25);
       writeNameColumn(out(), e.name);
-      out().printf(" %15s ", sizeDateColumn(ctx_, e).c_str());
+      char columns[kSizeDateRoom + 2];  // " %15s "
+      char* p = columns;
+      *p++ = ' ';
+      p = putSizeDate(p, ctx_, e, clock_);
+      *p++ = ' ';
+      out().write(columns, static_cast<size_t>(p - columns));
       writeDescription(out(), e.description, kDescWidth, kDescWidth - spec_.wrapIndent, spec_);
     } else {
       const char* text = e.description ? e.description : "";

@@ -8,16 +8,13 @@ uint32_t selectLikeAllList(RunContext& ctx, const ListSpec& spec, ListFrame& fra
   const auto count = static_cast<uint32_t>(ctx.entries.size());
   uint32_t selected = count;
   if (spec.limitUnit != LimitUnit::kFiles) {
-    if (count > 0)
-      sorting::sortEntries(ctx.settings, entries, 0, static_cast<long>(count) - 1,
-                           sorting::FileOrder::kNewest);
+    sorting::sortShared(ctx, count, sorting::FileOrder::kNewest);
     const FileEntry* newest = nullptr;
     selected = sorting::newestSelection(entries, count, spec, clock, newest);
     if (selected > 0) frame.announceResort(selected);
   }
   const std::optional<FileOrder> order = fileOrderFor(spec);
-  if (selected > 0 && order)
-    sorting::sortEntries(ctx.settings, entries, 0, static_cast<long>(selected) - 1, *order);
+  if (selected > 0 && order) sorting::sortShared(ctx, selected, *order);
   return selected;
 }
 

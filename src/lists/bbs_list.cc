@@ -38,23 +38,24 @@ enum Colour : char {
 constexpr int kDescWidth = 41;
 constexpr int kDescColumn = 38;
 
-// Outside text as the list shows it: control bytes become blanks.
-std::string blanked(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-  return text;
-}
-
-// `text` cut and padded to `width` columns ("%-W.Ws"), control bytes blanked.
-std::string field(const char* text, int width) {
-  std::string s(text, strnlen(text, static_cast<size_t>(width)));
-  s.resize(static_cast<size_t>(width), ' ');
-  return blanked(std::move(s));
+// Control bytes of [p, end) as blanks.
+void blankControls(char* p, const char* end) {
+  for (; p < end; ++p)
+    if (static_cast<unsigned char>(*p) < 0x20) *p = ' ';
 }
 
 // At most `length` bytes of `start` (up to its end), control bytes blanked.
 void writePiece(OutFile& out, const char* start, size_t length) {
-  out.write(blanked(std::string(start, strnlen(start, length))));
+  char piece[256];
+  length = strnlen(start, length);
+  while (length > 0) {
+    const size_t n = std::min(length, sizeof piece);
+    std::memcpy(piece, start, n);
+    blankControls(piece, piece + n);
+    out.writePlain(piece, n);
+    start += n;
+    length -= n;
+  }
 }
 
 char lineLetter(Privilege p) { return p > 10 ? 'S' : privilegeLetter(p); }
@@ -90,16 +91,42 @@ void writeHeading(RunContext& ctx, OutFile& out, const ListSpec& spec,
       "Description");
 }
 
-// Size and date, rounded to the nearest kilobyte, or the offline text.
-void writeSizeAndDate(RunContext& ctx, OutFile& out, const FileEntry& e) {
+char* putColour(char* p, Colour colour) {
+  *p++ = '\x16';
+  *p++ = '\x01';
+  *p++ = colour;
+  return p;
+}
+
+// The area column, and the size and date rounded to the nearest kilobyte
+// or the offline text: " \x16\x01%c%-8.8s " (control bytes blanked), then
+// "\x16\x01%c%4llu%c \x16\x01%c%s%c \x16\x01%c" or "\x16\x01%c%15s \x16\x01%c".
+void writeAreaSizeAndDate(RunContext& ctx, OutFile& out, const FileEntry& e,
+                          const sorting::SelectionClock& clock) {
+  char columns[96];
+  char* p = columns;
+  *p++ = ' ';
+  p = putColour(p, kLightRed);
+  char* name = p;
+  p = putField(p, e.area->name, 8, 8, true);
+  blankControls(name, p);
+  *p++ = ' ';
+  p = putColour(p, kMagenta);
   if (dateDay(e.writeDate) == 0) {
-    out.printf("\x16\x01%c%15s \x16\x01%c", kMagenta, ctx.settings.offlineDesc, kCyan);
-    return;
+    p = putField(p, ctx.settings.offlineDesc, sizeof ctx.settings.offlineDesc, 15, false);
+    *p++ = ' ';
+  } else {
+    const ShownSize size = shownSize(e.size, kBbsEntrySize);
+    p = putNumber(p, size.value, 4);
+    *p++ = size.unit;
+    *p++ = ' ';
+    p = putColour(p, kGreen);
+    p = putDate(p, ctx.settings.countryInfo, e.writeDate);
+    *p++ = newMark(e, clock);
+    *p++ = ' ';
   }
-  const ShownSize size = shownSize(e.size, kBbsEntrySize);
-  out.printf("\x16\x01%c%4llu%c \x16\x01%c%s%c \x16\x01%c", kMagenta, size.value, size.unit, kGreen,
-             dateText(ctx.settings.countryInfo, e.writeDate).c_str(),
-             newMark(e, selectionClock(ctx)), kCyan);
+  p = putColour(p, kCyan);
+  out.write(columns, static_cast<size_t>(p - columns));
 }
 
 // The description in cyan: one line cut at the column width, or wrapped with
@@ -112,18 +139,19 @@ void writeBbsDescription(OutFile& out, const char* text, char letter, const List
   }
   if (spec.descMode == DescMode::kCut) {
     writePiece(out, piece.start, std::min<size_t>(kDescWidth, std::strlen(text)));
-    out.printf("\n");
+    out.put('\n');
     return;
   }
+  const char* end = lineEnd(text);
   writePiece(out, piece.start, piece.length);
-  out.printf("\n");
+  out.put('\n');
   for (;;) {
-    piece = wrapSegment(piece.start + piece.length, kDescWidth - spec.wrapIndent);
+    piece = wrapSegment(piece.start + piece.length, end, kDescWidth - spec.wrapIndent);
     if (piece.length == 0) break;
     out.printf("%cL%c", kPrivilegeControl, letter);
     out.printf("%*s", kDescColumn + spec.wrapIndent, "");
     writePiece(out, piece.start, piece.length);
-    out.printf("\n");
+    out.put('\n');
   }
 }
 
@@ -131,6 +159,7 @@ uint32_t writeEntries(RunContext& ctx, OutFile& out, const ListSpec& spec, uint3
   const sorting::SelectionClock clock = selectionClock(ctx);
   uint32_t written = 0;
   for (uint32_t i = 0; i < windowSize; ++i) {
+    sorting::prefetchAhead(ctx.entries.data(), i, windowSize);
     const FileEntry& e = *ctx.entries[i];
     if (!sorting::entryFilter(e, spec, true, clock)) continue;
     detail::showProgress(ctx, written, true);
@@ -141,8 +170,7 @@ uint32_t writeEntries(RunContext& ctx, OutFile& out, const ListSpec& spec, uint3
     char lead[6] = {kPrivilegeControl, 'L', letter, '\x16', '\x01', kYellow};
     out.write(lead, sizeof lead);
     writeNameColumn(out, e.name, std::string_view(lead, sizeof lead));
-    out.printf(" \x16\x01%c%s ", kLightRed, field(e.area->name, 8).c_str());
-    writeSizeAndDate(ctx, out, e);
+    writeAreaSizeAndDate(ctx, out, e, clock);
     writeBbsDescription(out, e.description ? e.description : "", letter, spec);
   }
   return written;

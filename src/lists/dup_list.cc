@@ -6,6 +6,7 @@
 
 #include "lists/banner.h"
 #include "lists/format.h"
+#include "lists/newest_window.h"
 #include "lists/writers.h"
 #include "model/short_name.h"
 #include "sorting/sorting.h"
@@ -78,7 +79,7 @@ void writeDupList(RunContext& ctx, ListSpec& spec) {
   FileEntry** entries = ctx.entries.data();
   const size_t count = ctx.entries.size();
   // The kind's one order, by name: duplicates come together.
-  sorting::sortEntries(s, entries, 0, static_cast<long>(count) - 1, *fileOrderFor(spec));
+  sorting::sortShared(ctx, count, *fileOrderFor(spec));
   frame.announceWriting();
 
   OutFile& out = frame.out();
@@ -92,6 +93,7 @@ void writeDupList(RunContext& ctx, ListSpec& spec) {
   const sorting::SelectionClock clock = selectionClock(ctx);
   unsigned long lines = 0;
   for (size_t i = 0; i < count; ++i) {
+    sorting::prefetchAhead(entries, i, count);
     const FileEntry& e = *entries[i];
     if (!sorting::entryFilter(e, spec, true, clock) || isUnique(s, entries, count, i)) continue;
     if (s.verbose() && lines % 5 == 0) {
@@ -100,7 +102,9 @@ void writeDupList(RunContext& ctx, ListSpec& spec) {
     }
     if (e.name.empty()) continue;
     writeNameColumn(out, e.name);
-    out.printf(" %-8.8s %15s ", e.area->name, sizeDateColumn(ctx, e).c_str());
+    char columns[detail::kAreaAndSizeDateRoom];
+    out.write(columns,
+              static_cast<size_t>(detail::areaAndSizeDate(columns, ctx, e, clock) - columns));
     writeDescription(out, entryDirectory(e), 41, 41 - spec.wrapIndent, spec);
     ++lines;
   }

@@ -24,13 +24,26 @@ uint32_t writeEntries(RunContext& ctx, OutFile& out, const ListSpec& spec, uint3
   const platform::CountryInfo& c = ctx.settings.countryInfo;
   uint32_t written = 0;
   for (uint32_t i = 0; i < windowSize; ++i) {
+    sorting::prefetchAhead(ctx.entries.data(), i, windowSize);
     const FileEntry& e = *ctx.entries[i];
     if (!sorting::entryFilter(e, spec, true, clock)) continue;
     detail::showProgress(ctx, written, false);
     ++written;
     writeNameColumn(out, e.name);
-    out.printf(" %8.8s  %6.6s %8llu  ", dateText(c, e.writeDate).c_str(),
-               timeText(c, e.writeTime).c_str(), static_cast<unsigned long long>(e.size));
+    // " %8.8s  %6.6s %8llu  " of the date, the time and the size.
+    char text[8];
+    char columns[48];
+    char* p = columns;
+    *p++ = ' ';
+    p = putField(p, text, static_cast<size_t>(putDate(text, c, e.writeDate) - text), 8, false);
+    *p++ = ' ';
+    *p++ = ' ';
+    p = putField(p, text, static_cast<size_t>(putTime(text, c, e.writeTime) - text), 6, false);
+    *p++ = ' ';
+    p = putNumber(p, e.size, 8);
+    *p++ = ' ';
+    *p++ = ' ';
+    out.write(columns, static_cast<size_t>(p - columns));
     writeDescription(out, e.description ? e.description : "", 39, 66 - spec.wrapIndent, spec);
   }
   return written;

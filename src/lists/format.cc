@@ -1,5 +1,6 @@
 #include "lists/format.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,29 @@ sorting::SelectionClock selectionClock(const RunContext& ctx) {
 
 // ---------------------------------------------------------------- new marks, sizes
 
+char* putNumber(char* p, unsigned long long v, size_t width) {
+  char digits[24];
+  size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  for (size_t k = n; k < width; ++k) *p++ = ' ';
+  while (n) *p++ = digits[--n];
+  return p;
+}
+
+char* putField(char* p, const char* text, size_t precision, size_t width, bool left) {
+  const size_t n = strnlen(text, precision);
+  if (!left)
+    for (size_t k = n; k < width; ++k) *p++ = ' ';
+  std::memcpy(p, text, n);
+  p += n;
+  if (left)
+    for (size_t k = n; k < width; ++k) *p++ = ' ';
+  return p;
+}
+
 char newMark(const FileEntry& e, const sorting::SelectionClock& clock) {
   int32_t age = sorting::ageInDays(e, clock);
   if (age < 0) return '-';
@@ -41,27 +65,35 @@ ShownSize shownSize(uint64_t bytes, SizeRule rule) {
   return {(kilobytes + static_cast<uint64_t>(rule.megabyteRounding)) / 1024, 'M'};
 }
 
-std::string sizeDateColumn(const RunContext& ctx, const FileEntry& e) {
-  if (e.isOffline()) return ctx.settings.offlineDesc;
+// The size-and-date column without padding: "%4llu%c " with K or M, the
+// date and the new mark, or the offline text.
+char* putSizeDateText(char* p, const RunContext& ctx, const FileEntry& e,
+                      const sorting::SelectionClock& clock) {
+  if (e.isOffline()) {
+    const char* text = ctx.settings.offlineDesc;
+    const size_t n = strnlen(text, sizeof ctx.settings.offlineDesc);
+    std::memcpy(p, text, n);
+    return p + n;
+  }
   const ShownSize size = shownSize(e.size, kEntrySize);
-  uint64_t k = size.value;
-  const char unit = size.unit;
-  // "%4llu%c " followed by the date and the new mark.
-  char digits[24];
-  size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + k % 10);
-    k /= 10;
-  } while (k);
-  std::string column;
-  column.reserve(16);
-  if (n < 4) column.append(4 - n, ' ');
-  while (n) column.push_back(digits[--n]);
-  column.push_back(unit);
-  column.push_back(' ');
-  column += dateText(ctx.settings.countryInfo, e.writeDate);
-  column.push_back(newMark(e, selectionClock(ctx)));
-  return column;
+  p = putNumber(p, size.value, 4);
+  *p++ = size.unit;
+  *p++ = ' ';
+  p = putDate(p, ctx.settings.countryInfo, e.writeDate);
+  *p++ = newMark(e, clock);
+  return p;
+}
+
+std::string sizeDateColumn(const RunContext& ctx, const FileEntry& e) {
+  char buf[kSizeDateRoom];
+  return std::string(buf, putSizeDateText(buf, ctx, e, selectionClock(ctx)));
+}
+
+char* putSizeDate(char* p, const RunContext& ctx, const FileEntry& e,
+                  const sorting::SelectionClock& clock) {
+  char buf[kSizeDateRoom];
+  const char* end = putSizeDateText(buf, ctx, e, clock);
+  return putField(p, buf, static_cast<size_t>(end - buf), 15, false);
 }
 
 // ---------------------------------------------------------------- rule lines, text lines
@@ -126,17 +158,25 @@ void includeFileCopy(RunContext& ctx, OutFile& out, const ListSpec& spec) {
 // ---------------------------------------------------------------- descriptions
 
 Segment wrapSegment(const char* text, int width) {
+  if (!text) return Segment{};
+  return wrapSegment(text, lineEnd(text), width);
+}
+
+const char* lineEnd(const char* text) {
+  while (!endsText(*text)) ++text;
+  return text;
+}
+
+Segment wrapSegment(const char* text, const char* end, int width) {
   Segment seg;
-  if (!text) return seg;
-  while (isBlank(*text)) ++text;
+  while (text < end && isBlank(*text)) ++text;
   seg.start = text;
   size_t n = width < 1 ? 1 : static_cast<size_t>(width);
   // Only the first n + 1 characters decide the segment.
-  size_t len = 0;
-  while (len <= n && !endsText(text[len])) ++len;
+  const size_t len = std::min(static_cast<size_t>(end - text), n + 1);
   if (len == 0) return seg;
   if (n > len) n = len;
-  if (n < len && !isBlank(text[n]) && !endsText(text[n])) {
+  if (n < len && !isBlank(text[n])) {
     if (isBlank(text[n - 1])) {
       n = n - 1;
     } else {
@@ -167,11 +207,17 @@ void writeLine(OutFile& out, const char* text, size_t n) {
 
 // Written without the formatter: every entry of most lists comes through here.
 void writeNameColumn(OutFile& out, const char* name, std::string_view lead) {
-  const std::string shown = names::shownInList(name);
-  if (shown.size() <= names::kNameColumn) {
-    out.printf("%-12s", shown.c_str());
+  const size_t n = strnlen(name, names::kNameColumn + 1);
+  if (n <= names::kNameColumn) {
+    // "%-12s" of the name as lists show it (no line end left in it).
+    char column[names::kNameColumn];
+    for (size_t i = 0; i < n; ++i)
+      column[i] = static_cast<unsigned char>(name[i]) < 0x20 ? ' ' : name[i];
+    std::memset(column + n, ' ', names::kNameColumn - n);
+    out.writePlain(column, sizeof column);
     return;
   }
+  const std::string shown = names::shownInList(name);
   out.write(shown);
   out.write("\n");
   out.write(lead.data(), lead.size());
@@ -179,7 +225,12 @@ void writeNameColumn(OutFile& out, const char* name, std::string_view lead) {
 }
 
 void writeDescription(OutFile& out, const char* text, int w1, int w2, const ListSpec& spec) {
-  Segment seg = wrapSegment(text, w1);
+  if (!text) {
+    out.put('\n');
+    return;
+  }
+  const char* end = lineEnd(text);
+  Segment seg = wrapSegment(text, end, w1);
   if (seg.length == 0) {
     out.put('\n');
     return;
@@ -191,11 +242,11 @@ void writeDescription(OutFile& out, const char* text, int w1, int w2, const List
     writeLine(out, seg.start, n);
     return;
   }
-  writeLine(out, seg.start, seg.length);
+  out.writeLine(seg.start, seg.length);
   const int indent = 79 - w2;
   std::string blanks;
   for (;;) {
-    seg = wrapSegment(seg.start + seg.length, w2);
+    seg = wrapSegment(seg.start + seg.length, end, w2);
     if (seg.length == 0) break;
     if (indent < -kPlainIndent || indent > kPlainIndent) {
       out.printf("%*s%-.*s\n", indent, "", static_cast<int>(seg.length), seg.start);
@@ -203,8 +254,7 @@ void writeDescription(OutFile& out, const char* text, int w1, int w2, const List
     }
     // "%*s" of an empty text: as many blanks as the width says, either sign.
     if (blanks.empty()) blanks.assign(static_cast<size_t>(indent < 0 ? -indent : indent), ' ');
-    out.write(blanks);
-    writeLine(out, seg.start, seg.length);
+    out.writeLine(blanks.data(), blanks.size(), seg.start, seg.length);
   }
 }
 

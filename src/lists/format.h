@@ -74,6 +74,23 @@ ShownSize shownSize(uint64_t bytes, SizeRule rule);
 // 15-character size-and-date column (or offlineDesc for an offline file).
 std::string sizeDateColumn(const RunContext& ctx, const FileEntry& e);
 
+// The columns of an entry line, written into a caller's buffer without a
+// format string (the lists write millions of them). Each returns the end of
+// what it wrote; the printf form each one matches is given.
+
+// Dates and times: putDate and putTime (model/date_text.h).
+// "%*llu": at least `width` characters.
+char* putNumber(char* p, unsigned long long v, size_t width);
+// "%-W.Ps" (left) or "%W.Ps" of the first `size` bytes of a text (up to
+// its NUL): at most `precision` bytes, padded with blanks to `width`.
+char* putField(char* p, const char* text, size_t precision, size_t width, bool left);
+// sizeDateColumn, and "%15s" of it; each needs kSizeDateRoom bytes of room.
+inline constexpr size_t kSizeDateRoom = 48;
+char* putSizeDateText(char* p, const RunContext& ctx, const FileEntry& e,
+                      const sorting::SelectionClock& clock);
+char* putSizeDate(char* p, const RunContext& ctx, const FileEntry& e,
+                  const sorting::SelectionClock& clock);
+
 // Rule line of `fill` bytes with blanks after the given runs (no final 0).
 void ruleLine(OutFile& out, unsigned char fill, std::initializer_list<int> runs);
 std::string ruleLineText(unsigned char fill, std::initializer_list<int> runs);  // with "\n"
@@ -91,6 +108,11 @@ struct Segment {
   size_t length = 0;
 };
 Segment wrapSegment(const char* text, int width);
+// The end of a description's first line: its first NUL, CR or LF.
+const char* lineEnd(const char* text);
+// wrapSegment for a text whose line ends at `end` (lineEnd(text)): the
+// same segment, found without reading the text up to its end again.
+Segment wrapSegment(const char* text, const char* end, int width);
 
 // Writes a description: cut at w1 (/T) or wrapped with continuation lines of
 // width w2 ending at column 79 (/W). An empty description writes "\n".

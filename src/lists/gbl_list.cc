@@ -14,8 +14,11 @@ namespace {
 const FileEntry* newestShown(const RunContext& ctx, const ListSpec& spec) {
   const sorting::SelectionClock clock = selectionClock(ctx);
   const FileEntry* newest = nullptr;
-  for (const FileEntry* e : ctx.entries)
+  for (size_t i = 0; i < ctx.entries.size(); ++i) {
+    sorting::prefetchAhead(ctx.entries.data(), i, ctx.entries.size());
+    const FileEntry* e = ctx.entries[i];
     if (sorting::entryFilter(*e, spec, true, clock)) newest = sorting::newerEntry(e, newest);
+  }
   return newest;
 }
 
@@ -43,13 +46,17 @@ void writeHeading(RunContext& ctx, OutFile& out, ListSpec& spec, uint32_t admitt
 uint32_t writeEntries(RunContext& ctx, OutFile& out, const ListSpec& spec) {
   const sorting::SelectionClock clock = selectionClock(ctx);
   uint32_t written = 0;
-  for (const FileEntry* e : ctx.entries) {
+  char columns[detail::kAreaAndSizeDateRoom];
+  for (size_t i = 0; i < ctx.entries.size(); ++i) {
+    sorting::prefetchAhead(ctx.entries.data(), i, ctx.entries.size());
+    const FileEntry* e = ctx.entries[i];
     if (!sorting::entryFilter(*e, spec, true, clock)) continue;
     detail::showProgress(ctx, written, true);
     if (e->name.empty()) continue;  // comment lines are not listed here
     ++written;
     writeNameColumn(out, e->name);
-    out.printf(" %-8.8s %15s ", e->area->name, sizeDateColumn(ctx, *e).c_str());
+    out.write(columns,
+              static_cast<size_t>(detail::areaAndSizeDate(columns, ctx, *e, clock) - columns));
     writeDescription(out, e->description ? e->description : "", 41, 41 - spec.wrapIndent, spec);
   }
   return written;

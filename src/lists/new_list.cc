@@ -54,22 +54,28 @@ uint32_t writeEntries(RunContext& ctx, OutFile& out, const ListSpec& spec, uint3
   std::string lastAreaName;  // empty at the start
   uint32_t written = 0;
   for (uint32_t i = 0; i < windowSize; ++i) {
+    sorting::prefetchAhead(ctx.entries.data(), i, windowSize);
     const FileEntry& e = *ctx.entries[i];
     if (!sorting::entryFilter(e, spec, true, clock)) continue;
     detail::showProgress(ctx, written, true);
     ++written;
-    const std::string column = sizeDateColumn(ctx, e);
+    char columns[detail::kAreaAndSizeDateRoom];
     if (byArea) {
       if (lastAreaName != e.area->name) {
         lastAreaName = e.area->name;
         writeAreaBanner(out, *e.area);
       }
       writeNameColumn(out, e.name);
-      out.printf(" %15s ", column.c_str());
+      char* p = columns;
+      *p++ = ' ';
+      p = putSizeDate(p, ctx, e, clock);
+      *p++ = ' ';
+      out.write(columns, static_cast<size_t>(p - columns));
       writeDescription(out, descriptionOf(e), 50, 50 - spec.wrapIndent, spec);
     } else {
       writeNameColumn(out, e.name);
-      out.printf(" %-8.8s %15s ", e.area->name, column.c_str());
+      out.write(columns,
+                static_cast<size_t>(detail::areaAndSizeDate(columns, ctx, e, clock) - columns));
       writeDescription(out, descriptionOf(e), 41, 41 - spec.wrapIndent, spec);
     }
   }

@@ -5,8 +5,7 @@ namespace kv::lists::detail {
 uint32_t entryTotal(const RunContext& ctx) { return static_cast<uint32_t>(ctx.entries.size()); }
 
 void sortAll(RunContext& ctx, sorting::FileOrder order) {
-  sorting::sortEntries(ctx.settings, ctx.entries.data(), 0, static_cast<long>(entryTotal(ctx)) - 1,
-                       order);
+  sorting::sortShared(ctx, entryTotal(ctx), order);
 }
 
 NewestWindow selectNewest(RunContext& ctx, const ListSpec& spec, ListFrame& frame,
@@ -19,8 +18,7 @@ NewestWindow selectNewest(RunContext& ctx, const ListSpec& spec, ListFrame& fram
   w.size = sorting::newestSelection(ctx.entries.data(), total, spec, clock, w.newest);
   if (w.size > 0 && resort) {
     frame.announceResort(w.size);
-    sorting::sortEntries(ctx.settings, ctx.entries.data(), 0, static_cast<long>(w.size) - 1,
-                         *resort);
+    sorting::sortShared(ctx, w.size, *resort);
   }
   return w;
 }
@@ -56,6 +54,16 @@ void newestLine(RunContext& ctx, OutFile& out, const FileEntry* newest) {
   out.printf("\n%19sNewest: %s %8s", "", names::shownInList(newest->name).c_str(),
              dateText(c, newest->writeDate).c_str());
   out.printf(" (avail: %8s)", dateText(c, newest->arrivalDate).c_str());
+}
+
+char* areaAndSizeDate(char* p, const RunContext& ctx, const FileEntry& e,
+                      const sorting::SelectionClock& clock) {
+  *p++ = ' ';
+  p = putField(p, e.area->name, 8, 8, true);
+  *p++ = ' ';
+  p = putSizeDate(p, ctx, e, clock);
+  *p++ = ' ';
+  return p;
 }
 
 void dateFlagLegend(OutFile& out) {

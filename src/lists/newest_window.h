@@ -50,6 +50,13 @@ unsigned long headingCount(const ListSpec& spec, uint32_t admitted);
 // write date.
 void newestLine(RunContext& ctx, OutFile& out, const FileEntry* newest);
 
+// " %-8.8s %15s " of the area name and sizeDateColumn, the columns after
+// the name in the lists with an area column; needs kAreaAndSizeDateRoom
+// bytes of room. Returns the end.
+inline constexpr size_t kAreaAndSizeDateRoom = kSizeDateRoom + 11;
+char* areaAndSizeDate(char* p, const RunContext& ctx, const FileEntry& e,
+                      const sorting::SelectionClock& clock);
+
 // "\n%19s%s %c%s, %c%s": the legend of the '*' and '+' marks.
 void dateFlagLegend(OutFile& out);
 

@@ -12,7 +12,9 @@ namespace {
 
 void writeLongForm(RunContext& ctx, OutFile& out, const ListSpec& spec) {
   const sorting::SelectionClock clock = selectionClock(ctx);
-  for (const FileEntry* e : ctx.entries) {
+  for (size_t i = 0; i < ctx.entries.size(); ++i) {
+    sorting::prefetchAhead(ctx.entries.data(), i, ctx.entries.size());
+    const FileEntry* e = ctx.entries[i];
     // A file-request list names files only: kept comment lines stay out.
     if (e->isText() || !sorting::entryFilter(*e, spec, true, clock)) continue;
     // A request processor reads a name up to a blank or a line end; a name

@@ -45,8 +45,7 @@ void writeOrpList(RunContext& ctx, ListSpec& spec) {
   FileEntry** entries = ctx.entries.data();
   const size_t count = ctx.entries.size();
   // /K keeps the order the previous list left.
-  if (const auto order = fileOrderFor(spec))
-    sorting::sortEntries(s, entries, 0, static_cast<long>(count) - 1, *order);
+  if (const auto order = fileOrderFor(spec)) sorting::sortShared(ctx, count, *order);
 
   const sorting::SelectionClock clock = selectionClock(ctx);
   const uint32_t admitted =

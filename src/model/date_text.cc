@@ -22,32 +22,28 @@ char* digits(char* p, unsigned v, char pad) {
 
 // Written without printf: the lists call these for every entry. The text
 // ends at a NUL separator, as it would in printf's output string.
-std::string dateText(const platform::CountryInfo& country, PackedDate date, YearForm year) {
+char* putDate(char* p, const platform::CountryInfo& country, PackedDate date, YearForm year) {
   const unsigned day = dateDay(date);
   const unsigned month = dateMonth(date);
   const bool monthFirst = country.dateFormat == 0;
-  char buf[16];
-  char* p = digits(buf, monthFirst ? month : day, ' ');
+  p = digits(p, monthFirst ? month : day, ' ');
+  if (country.dateSeparator == '\0') return p;
   *p++ = country.dateSeparator;
   p = digits(p, monthFirst ? day : month, '0');
   *p++ = country.dateSeparator;
-  if (year == YearForm::kTwoDigits)
-    p = digits(p, (dateYears(date) + 80) % 100, '0');
-  else
-    p = digits(p, dateYears(date) + 80, ' ');
-  *p = '\0';
-  return buf;
+  if (year == YearForm::kTwoDigits) return digits(p, (dateYears(date) + 80) % 100, '0');
+  return digits(p, dateYears(date) + 80, ' ');
 }
 
-std::string timeText(const platform::CountryInfo& country, PackedTime time, TimeForm form) {
+char* putTime(char* p, const platform::CountryInfo& country, PackedTime time, TimeForm form) {
   unsigned hours = timeHours(time);
   char suffix = ' ';
   if (country.timeFormat == 0) {
     suffix = hours >= 12 ? 'p' : 'a';
     if (hours > 12) hours -= 12;
   }
-  char buf[16];
-  char* p = digits(buf, hours, ' ');
+  p = digits(p, hours, ' ');
+  if (country.timeSeparator == '\0') return p;
   *p++ = country.timeSeparator;
   p = digits(p, timeMinutes(time), '0');
   if (form == TimeForm::kSeconds) {
@@ -55,8 +51,17 @@ std::string timeText(const platform::CountryInfo& country, PackedTime time, Time
     p = digits(p, timeTwoSeconds(time) * 2, '0');
   }
   *p++ = suffix;
-  *p = '\0';
-  return buf;
+  return p;
+}
+
+std::string dateText(const platform::CountryInfo& country, PackedDate date, YearForm year) {
+  char buf[16];
+  return std::string(buf, putDate(buf, country, date, year));
+}
+
+std::string timeText(const platform::CountryInfo& country, PackedTime time, TimeForm form) {
+  char buf[16];
+  return std::string(buf, putTime(buf, country, time, form));
 }
 
 std::string stampText(int64_t epochSeconds) {

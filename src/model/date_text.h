@@ -37,6 +37,13 @@ std::string dateText(const platform::CountryInfo& country, PackedDate date,
 std::string timeText(const platform::CountryInfo& country, PackedTime time,
                      TimeForm form = TimeForm::kMinutes);
 
+// The same texts written at p, for the lists' hot columns: each returns the
+// end of what it wrote (at most 9 and 10 characters); nothing is terminated.
+char* putDate(char* p, const platform::CountryInfo& country, PackedDate date,
+              YearForm year = YearForm::kTwoDigits);
+char* putTime(char* p, const platform::CountryInfo& country, PackedTime time,
+              TimeForm form = TimeForm::kMinutes);
+
 // "Www Mmm dd hh:mm" for a moment in local time: the time stamp of a run.
 std::string stampText(int64_t epochSeconds);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "model/records.h"
@@ -50,6 +51,17 @@ class Collection {
   size_t blockLeft_ = 0;
 };
 
+// Whole-array orders of the pointer array that the lists have asked for,
+// kept so that a later list asking for one of them again gets it by a copy
+// instead of a sort. Only orders that leave no two entries equal are kept:
+// for them the sorted array does not depend on the order the array was in
+// before, so the copy is what the sort would give. The sorting keeps this
+// (sorting::sortShared); nothing else may reorder the array behind it.
+struct KeptOrders {
+  int current = -1;  // the kept order the array is in now; -1 none
+  std::vector<std::pair<int, std::vector<FileEntry*>>> arrays;  // by order number
+};
+
 struct RunContext {
   RunContext(platform::Host& h, platform::Console& o, platform::Console& e)
       : host(h), out(o), err(e) {}
@@ -68,6 +80,7 @@ struct RunContext {
   uint16_t areaNameWidth = 0;    // length of the longest area name
   Collection collection;
   std::vector<FileEntry*> entries;  // the pointer array shared by the writers
+  KeptOrders keptOrders;            // orders of `entries` already sorted once
   // Files whose names a rewritten description file cannot hold, by path,
   // once reported (each is named once per run, however many FIL lists).
   std::unordered_set<std::string> namesLeftOut;

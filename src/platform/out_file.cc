@@ -11,7 +11,7 @@
 
 namespace kv::platform {
 namespace {
-constexpr size_t kFlushAt = 64 * 1024;
+constexpr size_t kFlushAt = 256 * 1024;
 constexpr int kMostPadding = 4096;  // wider fields go the general way
 
 void pad(std::string& out, int n, char c) {
@@ -263,6 +263,27 @@ void OutFile::put(char c) {
   if (closed_) return;
   if (c == '\n') buffer_.push_back('\r');
   buffer_.push_back(c);
+  if (buffer_.size() >= kFlushAt) flushBuffer();
+}
+
+void OutFile::writePlain(const char* data, size_t size) {
+  if (closed_) return;
+  buffer_.append(data, size);
+  if (buffer_.size() >= kFlushAt) flushBuffer();
+}
+
+void OutFile::writeLine(const char* data, size_t size) {
+  if (closed_) return;
+  buffer_.append(data, size);
+  buffer_.append("\r\n", 2);
+  if (buffer_.size() >= kFlushAt) flushBuffer();
+}
+
+void OutFile::writeLine(const char* lead, size_t leadSize, const char* data, size_t size) {
+  if (closed_) return;
+  buffer_.append(lead, leadSize);
+  buffer_.append(data, size);
+  buffer_.append("\r\n", 2);
   if (buffer_.size() >= kFlushAt) flushBuffer();
 }
 

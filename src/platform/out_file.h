@@ -20,6 +20,12 @@ class OutFile {
   void write(const char* data, size_t size);
   void write(const std::string& s) { write(s.data(), s.size()); }
   void put(char c);
+  // For callers that know their bytes hold no '\n' (nothing to translate):
+  // the bytes as they are; the bytes and a line end; two pieces and a line
+  // end.
+  void writePlain(const char* data, size_t size);
+  void writeLine(const char* data, size_t size);
+  void writeLine(const char* lead, size_t leadSize, const char* data, size_t size);
   void printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
   void vprintf(const char* fmt, va_list ap);
 

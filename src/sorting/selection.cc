@@ -66,6 +66,7 @@ uint32_t countingPass(std::vector<AreaEntry>& areas, FileEntry* const* entries, 
     a.newest = nullptr;
   }
   for (uint32_t k = 0; k < count; ++k) {
+    prefetchAhead(entries, k, count);
     FileEntry* e = entries[k];
     if (e->isText() || !entryFilter(*e, spec, false, clock)) continue;
     AreaEntry* a = e->area;
@@ -86,6 +87,7 @@ uint32_t newestSelection(FileEntry* const* entries, uint32_t count, const ListSp
   newest = nullptr;
   uint32_t admitted = 0;
   for (uint32_t j = 0; j < count; ++j) {
+    prefetchAhead(entries, j, count);
     const FileEntry& e = *entries[j];
     if (entryFilter(e, spec, true, clock)) {
       ++admitted;

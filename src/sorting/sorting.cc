@@ -381,6 +381,44 @@ void sortEntries(const RunSettings& s, FileEntry** entries, long first, long las
   }
 }
 
+bool hasEqualNeighbours(const RunSettings& s, FileEntry* const* entries, size_t count,
+                        FileOrder order) {
+  for (size_t i = 1; i < count; ++i)
+    if (compareEntries(s, order, *entries[i - 1], *entries[i]) == 0) return true;
+  return false;
+}
+
+void sortShared(RunContext& ctx, size_t count, FileOrder order) {
+  std::vector<FileEntry*>& entries = ctx.entries;
+  KeptOrders& kept = ctx.keptOrders;
+  if (count > entries.size()) count = entries.size();
+  if (count < 2) return;  // nothing moves
+  if (count < entries.size()) {
+    sortEntries(ctx.settings, entries.data(), 0, static_cast<long>(count) - 1, order);
+    kept.current = -1;
+    return;
+  }
+  // An array refilled without clearing what was kept holds other entries.
+  if (!kept.arrays.empty() && kept.arrays.front().second.size() != entries.size()) kept = {};
+  const int id = static_cast<int>(order);
+  if (kept.current == id) return;
+  for (const auto& [keptOrder, array] : kept.arrays) {
+    if (keptOrder != id) continue;
+    std::copy(array.begin(), array.end(), entries.begin());
+    kept.current = id;
+    return;
+  }
+  sortEntries(ctx.settings, entries.data(), 0, static_cast<long>(count) - 1, order);
+  kept.current = -1;
+  // The privilege-group order compares entries of areas that share a rank
+  // by each entry's own area, which is no consistent order to keep.
+  if (order == FileOrder::kAreaThenPrivilegeGroup ||
+      hasEqualNeighbours(ctx.settings, entries.data(), count, order))
+    return;
+  kept.arrays.emplace_back(id, entries);
+  kept.current = id;
+}
+
 void sortAreasByPathThenName(std::vector<AreaEntry>& areas) {
   std::stable_sort(areas.begin(), areas.end(), [](const AreaEntry& a, const AreaEntry& b) {
     int r = compareNames(a.downloadPath, b.downloadPath);

@@ -8,6 +8,7 @@
 
 #include "model/list_kinds.h"
 #include "model/records.h"
+#include "model/run_context.h"
 
 namespace kv::sorting {
 
@@ -29,12 +30,36 @@ int compareEntries(const RunSettings& s, FileOrder order, const FileEntry& a, co
 // show.
 void sortEntries(const RunSettings& s, FileEntry** entries, long first, long last, FileOrder order);
 
+// Sorts the first `count` entries of the shared pointer array (ctx.entries)
+// as sortEntries does. The lists ask for the same few orders of the whole
+// array again and again: when an order leaves no two entries equal, its
+// sorted array is one and the same whatever order the array was in before,
+// so it is kept (ctx.keptOrders) and a later sort of the whole array into it
+// is a copy, or nothing when the array is still in it. Orders with equal
+// entries are sorted every time: where equal entries end depends on where
+// they stood.
+void sortShared(RunContext& ctx, size_t count, FileOrder order);
+
+// True when two neighbours of entries[0..count-1] compare equal in `order`
+// (on a sorted array: when any two entries do).
+bool hasEqualNeighbours(const RunSettings& s, FileEntry* const* entries, size_t count,
+                        FileOrder order);
+
 // Stable sorts of the area table: by downloadPath then name (collection), and
 // by the area order (summary pages sort a copy).
 void sortAreasByPathThenName(std::vector<AreaEntry>& areas);
 void sortAreasByAreaOrder(const RunSettings& s, std::vector<AreaEntry>& areas);
 
 // ---------------------------------------------------------------- selection
+
+// For a walk over entries[0..count-1] at position i: asks for the records
+// and the description texts the next steps will read. Sorted arrays visit
+// the records in an order unrelated to where they lie, so every record
+// would otherwise be waited for.
+inline void prefetchAhead(FileEntry* const* entries, size_t i, size_t count) {
+  if (i + 16 < count) __builtin_prefetch(entries[i + 16]);
+  if (i + 8 < count) __builtin_prefetch(entries[i + 8]->description);
+}
 
 // Inputs every selection operation needs besides the records.
 struct SelectionClock {

@@ -71,6 +71,10 @@ TEST(EscapeIpf, MatchesTheCharacterByCharacterEscape) {
       text.push_back(r < 85 ? pieces[r % 2] : pieces[2 + r % 5]);
     }
     ASSERT_EQ(escapeIpf(text), reference(text)) << "round " << round;
+    // Appended to text already there, the cut counts from where it starts.
+    std::string appended = "lead:";
+    appendEscapedIpf(appended, text);
+    ASSERT_EQ(appended, "lead:" + reference(text)) << "round " << round;
   }
 }
 

@@ -137,6 +137,81 @@ TEST(ShownSize, EachRuleAtItsEdges) {
   }
 }
 
+// The column writers against the printf forms they stand for, over edge
+// values of every width: empty, short, exact, overflowing.
+TEST(ColumnWriters, AsPrintfWritesThem) {
+  auto printed = [](const char* fmt, auto... args) {
+    char buf[128];
+    const int n = std::snprintf(buf, sizeof buf, fmt, args...);
+    return std::string(buf, static_cast<size_t>(n));
+  };
+  auto put = [](auto writer) {
+    char buf[128];
+    return std::string(buf, writer(buf));
+  };
+  const unsigned long long numbers[] = {0,         9,          10,         99,    100,
+                                        999,       1000,       9999,       10000, 99999999,
+                                        100000000, 4294967295, 4294967296, ~0ull};
+  for (unsigned long long v : numbers) {
+    for (size_t width : {0, 1, 4, 8, 20, 25}) {
+      ASSERT_EQ(put([&](char* p) { return putNumber(p, v, width); }),
+                printed("%*llu", static_cast<int>(width), v))
+          << v << " width " << width;
+    }
+  }
+  const char* texts[] = {"", "A", "ABCDEFG", "ABCDEFGH", "ABCDEFGHI", "\x80\xff"};
+  for (const char* text : texts) {
+    for (size_t precision : {0, 1, 8, 9, 40}) {
+      for (size_t width : {0, 1, 8, 15}) {
+        const int w = static_cast<int>(width), pr = static_cast<int>(precision);
+        ASSERT_EQ(put([&](char* p) { return putField(p, text, precision, width, true); }),
+                  printed("%-*.*s", w, pr, text))
+            << '"' << text << "\" " << precision << " " << width;
+        ASSERT_EQ(put([&](char* p) { return putField(p, text, precision, width, false); }),
+                  printed("%*.*s", w, pr, text))
+            << '"' << text << "\" " << precision << " " << width;
+      }
+    }
+  }
+  // "%15s" of the size-and-date column, for sizes around every unit step,
+  // with a NUL date separator (a short date) and offline files.
+  ListFixture f;
+  const sorting::SelectionClock clock = selectionClock(f.ctx);
+  for (char sep : {'-', '\0'}) {
+    f.ctx.settings.countryInfo.dateSeparator = sep;
+    for (uint64_t size :
+         {0ull, 1ull, 1024ull, 1025ull, 10238976ull, 10238977ull, 20ull << 40, ~0ull - 2048}) {
+      for (PackedDate date : {PackedDate{0}, packDate(2024, 6, 1), packDate(1999, 12, 31)}) {
+        FileEntry e;
+        e.size = size;
+        e.writeDate = e.arrivalDate = date;
+        ASSERT_EQ(put([&](char* p) { return putSizeDate(p, f.ctx, e, clock); }),
+                  printed("%15s", sizeDateColumn(f.ctx, e).c_str()))
+            << size << " " << date;
+      }
+    }
+  }
+}
+
+// "%-12s" of the name as lists show it; a longer name ends its line and the
+// next one starts with the lead and 12 blanks.
+TEST(WriteNameColumn, PaddedShownAndLong) {
+  ListFixture f;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"", std::string(12, ' ')},
+      {"A.ZIP", "A.ZIP       "},
+      {"ABCDEFGH.ZIP", "ABCDEFGH.ZIP"},
+      {"A\x01\x1f\x7f.Z", "A  \x7f.Z      "},
+      {"ABCDEFGHI.ZIP", "ABCDEFGHI.ZIP\r\n>>" + std::string(12, ' ')},
+      {"LONG\nNAME.TEXT", "LONG NAME.TEXT\r\n>>" + std::string(12, ' ')},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(written(f, [&](OutFile& o) { writeNameColumn(o, c.name, ">>"); }), c.bytes) << c.name;
+}
+
 TEST(RuleLine, RunsAndTheEightyColumnLimit) {
   const std::string d(1, static_cast<char>(kDoubleRule));
   auto run = [](char c, int n) { return std::string(static_cast<size_t>(n), c); };
@@ -215,7 +290,16 @@ TEST(WrapSegment, EveryShortTextAsTheWholeTextRuleGivesIt) {
       std::string text;
       for (size_t i = 0, c = code; i < length; ++i, c /= 3) text.push_back(alphabet[c % 3]);
       for (int width = -1; width <= 9; ++width) {
-        const Segment got = wrapSegment(text.c_str(), width), want = reference(text.c_str(), width);
+        const Segment want = reference(text.c_str(), width);
+        // Also from every later point of the line with its end found
+        // before, as the continuation lines are found.
+        const char* end = lineEnd(text.c_str());
+        for (const char* start = text.c_str(); start <= end; ++start) {
+          const Segment fromHere = reference(start, width), got = wrapSegment(start, end, width);
+          ASSERT_EQ(got.start, fromHere.start) << '"' << text << "\" at " << start - text.c_str();
+          ASSERT_EQ(got.length, fromHere.length) << '"' << text << "\" at " << start - text.c_str();
+        }
+        const Segment got = wrapSegment(text.c_str(), width);
         ASSERT_EQ(got.start, want.start) << '"' << text << "\" width " << width;
         ASSERT_EQ(got.length, want.length) << '"' << text << "\" width " << width;
       }

@@ -218,9 +218,9 @@ TEST(OutFile, RemembersTheFirstErrorAndStopsWriting) {
   auto file = std::make_unique<MemoryFile>(sink, 1, kRcAccessDenied);
   auto writes = file->writes;
   OutFile out(std::move(file));
-  std::string big(100000, 'x');
-  out.write(big);  // first buffer goes out
-  out.write(big);  // the next one fails
+  std::string big(300000, 'x');  // more than the write buffer holds
+  out.write(big);                // first buffer goes out
+  out.write(big);                // the next one fails
   EXPECT_EQ(out.error(), kRcDiskFull);
   out.write(big);
   EXPECT_EQ(out.close(), kRcDiskFull);  // not the close's own failure

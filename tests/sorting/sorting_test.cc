@@ -6,6 +6,7 @@
 
 #include "model/run_context.h"
 #include "sorting/sorting.h"
+#include "support/host_fixture.h"
 
 namespace kv::sorting {
 namespace {
@@ -209,6 +210,103 @@ TEST(SortEntries, SameMovesAsTheQuicksortOnTheComparator) {
       ASSERT_EQ(es.ptrs, expected) << "window after file order " << static_cast<int>(order);
     }
   }
+}
+
+// The lists ask sortShared for the orders of a run one after the other;
+// each step is also sorted afresh on a copy that went through the same
+// steps. A kept order may only be copied in where the fresh sort gives the
+// same array, so both must agree after every step, with equal entries
+// (where a copy would be wrong) and without them (where copies are made).
+TEST(SortShared, SameArrayAsSortingAfreshAfterTheSameEarlierSorts) {
+  using O = FileOrder;
+  struct Step {
+    O order;
+    size_t count;  // 0: the whole array
+  };
+  const Step steps[] = {
+      {O::kNameThenArea, 0},
+      {O::kNameThenArea, 0},
+      {O::kNewest, 0},
+      {O::kNameThenArea, 40},
+      {O::kNewest, 0},
+      {O::kNewest, 0},
+      {O::kNameThenArea, 0},
+      {O::kAreaThenName, 0},
+      {O::kAreaThenSequence, 0},
+      {O::kAreaThenName, 0},
+      {O::kAreaThenName, 0},
+      {O::kAreaThenPrivilegeGroup, 0},
+      {O::kAreaThenNewest, 0},
+      {O::kNewest, 0},
+      {O::kAreaThenName, 40},
+      {O::kNewest, 0},
+      {O::kExactNameThenArea, 0},
+      {O::kNameThenArea, 0},
+      {O::kAreaThenNewest, 0},
+      {O::kAreaThenSequence, 0},
+      {O::kAreaThenName, 0},
+  };
+  for (const bool withEqual : {true, false}) {
+    SCOPED_TRACE(withEqual ? "with equal entries" : "without equal entries");
+    test::HostFixture f;
+    f.ctx.areas = {makeArea("B", "SAME", 0, 2), makeArea("A", "SAME", 1, 5),
+                   makeArea("C", "C", 2, 2), makeArea("D", "D", 3, 10)};
+    uint32_t rng = 777;
+    auto next = [&rng](uint32_t n) {
+      rng = rng * 1103515245u + 12345u;
+      return (rng >> 8) % n;
+    };
+    Entries es;
+    for (int i = 0; i < 600; ++i) {
+      // With equal entries: few names (text entries among them), dates and
+      // line numbers, and two areas of one rank. Without: every name, date
+      // and line number once, and areas of distinct ranks.
+      AreaEntry& area = f.ctx.areas[withEqual ? next(4) : static_cast<size_t>(i % 4)];
+      char name[16];
+      if (withEqual)
+        std::snprintf(name, sizeof name, next(8) == 0 ? "" : "N%u.ZIP", next(12));
+      else
+        std::snprintf(name, sizeof name, "n%03u.%s", (i * 7919u) % 600u, i % 2 ? "zip" : "ZIP");
+      const PackedDate date = withEqual ? packDate(2020, 1, 1 + next(3))
+                                        : packDate(2000 + i % 20, 1 + i % 12, 1 + i % 28);
+      const PackedTime time = withEqual ? packTime(next(2), 0, 0) : packTime(i % 24, i % 60, 0);
+      const auto line = static_cast<int16_t>(withEqual ? static_cast<int>(next(6)) - 1 : i);
+      es.add(area, name, date, time, line, static_cast<Privilege>(2 + next(3) * 4));
+    }
+    if (!withEqual) copyText(f.ctx.areas[1].sortName, "OTHER");
+    f.ctx.entries = es.ptrs;
+    std::vector<FileEntry*> fresh = es.ptrs;
+    for (size_t k = 0; k < sizeof steps / sizeof steps[0]; ++k) {
+      const Step& step = steps[k];
+      const size_t count = step.count ? step.count : fresh.size();
+      sortEntries(f.ctx.settings, fresh.data(), 0, static_cast<long>(count) - 1, step.order);
+      sortShared(f.ctx, count, step.order);
+      ASSERT_EQ(f.ctx.entries, fresh) << "step " << k;
+    }
+    // Without equal entries every whole-array order but the privilege-group
+    // order was kept after its first sort, and later ones were copies.
+    EXPECT_EQ(f.ctx.keptOrders.arrays.size(), withEqual ? 0u : 6u);
+  }
+}
+
+// An array refilled with other entries (a list test that adds files, say)
+// is sorted, not given an order kept for the entries it held before.
+TEST(SortShared, ARefilledArrayIsSortedAgain) {
+  test::HostFixture f;
+  f.ctx.areas = {makeArea("A", "A", 0)};
+  Entries es;
+  for (const char* name : {"D", "B", "C", "A", "E"}) es.add(f.ctx.areas[0], name);
+  auto shown = [&f] {
+    std::string names;
+    for (const FileEntry* e : f.ctx.entries) names += std::string(e->name) + " ";
+    return names;
+  };
+  f.ctx.entries = es.ptrs;
+  sortShared(f.ctx, f.ctx.entries.size(), FileOrder::kNameThenArea);
+  EXPECT_EQ(shown(), "A B C D E ");
+  f.ctx.entries.assign(es.ptrs.begin(), es.ptrs.begin() + 3);  // D B C
+  sortShared(f.ctx, f.ctx.entries.size(), FileOrder::kNameThenArea);
+  EXPECT_EQ(shown(), "B C D ");
 }
 
 TEST(Comparators, Keys) {

@@ -88,6 +88,7 @@ void ListFixture::build() {
   }
   ctx.areaNameWidth = static_cast<uint16_t>(width);
   ctx.entries.clear();
+  ctx.keptOrders = {};
   for (FileEntry* e = ctx.collection.head; e; e = e->next) ctx.entries.push_back(e);
   ctx.settings.areaCount = static_cast<uint16_t>(ctx.areas.size());
   ctx.settings.entryCount = static_cast<uint32_t>(ctx.entries.size());
