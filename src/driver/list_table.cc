@@ -17,9 +17,12 @@ constexpr ListStep kListSteps[kListKindCount] = {
 
 namespace {
 
+// A row left out leaves a zero row at the end, whose kind is not that row's:
+// the check below fails on it too. (Writers are not compared with null here:
+// under the sanitizers a function's address is no constant.)
 constexpr bool stepsFollowTheKinds() {
   for (int i = 0; i < kListKindCount; ++i)
-    if (kListSteps[i].kind != kListKinds[i].kind || !kListSteps[i].writer) return false;
+    if (kListSteps[i].kind != kListKinds[i].kind) return false;
   return true;
 }
 static_assert(std::size(kListSteps) == kListKindCount, "a writer for every list kind");
