@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace kv::platform {
 namespace {
@@ -11,9 +13,12 @@ namespace {
 constexpr int kSlots = 16;
 constexpr size_t kPathRoom = 4096;
 
-// Written only with the signals blocked; read by the handler.
+// Written only with the signals blocked, one thread at a time; read by the
+// handler, which takes a slot's path only once its flag says it is whole.
 char registry[kSlots][kPathRoom];
-volatile sig_atomic_t used[kSlots];
+std::atomic<int> used[kSlots];
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the flags");
+std::mutex writers;  // never taken by the handler
 
 StepHook stepHook = nullptr;
 
@@ -35,7 +40,7 @@ class SignalsBlocked {
 
 extern "C" void removeTemporariesAndEnd(int sig) {
   for (int i = 0; i < kSlots; ++i)
-    if (used[i]) ::unlink(registry[i]);
+    if (used[i].load(std::memory_order_acquire)) ::unlink(registry[i]);
   ::_exit(128 + sig);
 }
 
@@ -59,18 +64,21 @@ void registerTemporary(const char* hostPath) {
   const size_t n = std::strlen(hostPath);
   if (n >= kPathRoom) return;
   SignalsBlocked blocked;
+  std::lock_guard<std::mutex> lock(writers);
   for (int i = 0; i < kSlots; ++i) {
-    if (used[i]) continue;
+    if (used[i].load(std::memory_order_relaxed)) continue;
     std::memcpy(registry[i], hostPath, n + 1);
-    used[i] = 1;
+    used[i].store(1, std::memory_order_release);
     return;
   }
 }
 
 void forgetTemporary(const char* hostPath) {
   SignalsBlocked blocked;
+  std::lock_guard<std::mutex> lock(writers);
   for (int i = 0; i < kSlots; ++i)
-    if (used[i] && std::strcmp(registry[i], hostPath) == 0) used[i] = 0;
+    if (used[i].load(std::memory_order_relaxed) && std::strcmp(registry[i], hostPath) == 0)
+      used[i].store(0, std::memory_order_release);
 }
 
 void setStepHook(StepHook hook) { stepHook = hook; }

@@ -15,8 +15,8 @@ void installSignalCleanup();
 
 // The registry of this process's temporary files (host paths). Both calls
 // keep the signals blocked while they change it, so the handler sees it
-// whole. Paths longer than the registry holds are not registered (the next
-// run removes what is left).
+// whole, and may be made from several threads. Paths longer than the registry holds are not
+// registered (the next run removes what is left).
 void registerTemporary(const char* hostPath);
 void forgetTemporary(const char* hostPath);
 
