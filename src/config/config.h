@@ -91,7 +91,7 @@ char sortOrderLetter(SortOrder order);
 // addFilesBbsSpec().
 void addList(RunSettings& s, const ListKindRow& row, const char* parameter);
 // One list line of a list keyword with a name word (not FilFilePath):
-// appends a new specification of `kind` built from the parameter text.
+// appends a new list setting of `kind` built from the parameter text.
 void addListSpec(RunSettings& s, ListKind kind, const char* parameter);
 // A FilFilePath line: appends a FIL specification; a directory word sets
 // s.filesBbsDir.

@@ -2,7 +2,7 @@
 // them, holding everything that differs from kind to kind except the writer
 // (the list phase pairs each row with its writer, driver/list_table.cc):
 // the configuration keyword and the grammar of its line, the default
-// specification, the form of the output file's name and the file order each
+// list settings, the form of the output file's name and the file order each
 // sort option means.
 //
 // Adding a list kind: a ListKind value (model/records.h), its row here, its
@@ -35,7 +35,7 @@ enum class LineGrammar : uint8_t {
   kDirectoryAndOptions,  // options and the directory of the rewritten files
 };
 
-// How the output file is named from the specification's name, extension and
+// How the output file is named from the list line's name, extension and
 // the first letter of its privilege.
 enum class NameForm : uint8_t {
   kNameDotExt,            // "%s.%s"      KORVENTA.BBS
@@ -49,7 +49,7 @@ enum class ListCharset : uint8_t {
   kAsSetting,  // the code page, or UTF-8 when TextListCharset asks for it
 };
 
-// The default values of a kind's specification that differ between kinds;
+// The default values of a kind's list settings that differ between kinds;
 // every other field has the default of ListSpec.
 struct KindDefaults {
   int16_t limit;

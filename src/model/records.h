@@ -232,7 +232,7 @@ struct ListSpec {
   bool operator==(const ListSpec&) const = default;
 };
 
-// The default specification of each kind (its row in kListKinds).
+// The default list settings of each kind (its row in kListKinds).
 ListSpec defaultListSpec(ListKind kind);
 
 // The character set of the ALL, NEW, EMI, GBL, DUP and ORP lists (keyword

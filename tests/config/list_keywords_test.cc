@@ -11,7 +11,7 @@
 
 namespace kv {
 
-// A specification as a failing comparison shows it.
+// List settings as a failing comparison shows them.
 void PrintTo(const ListSpec& s, std::ostream* os) {
   *os << "{kind " << s.kind << ", privilege " << s.privilege << ", groups " << s.groupMask
       << ", name " << s.fileName << "." << s.fileExt << ", font " << s.titleFont << ", limit "

@@ -1,6 +1,6 @@
 // A small collection for the IPF writers: the ListFixture with files given
 // by position (written at 10:30, arriving when written) and the IPF list's
-// specification at hand.
+// settings at hand.
 #pragma once
 
 #include <string>

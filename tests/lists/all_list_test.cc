@@ -52,7 +52,7 @@ void addLongNameBbs(ListFixture& f) {
                       .privilege = kPrivSysop});
 }
 
-// Each golden case lays out a collection and the list's specification; the
+// Each golden case lays out a collection and the list's settings; the
 // written list must match its expected file byte for byte.
 struct GoldenCase {
   const char* name;

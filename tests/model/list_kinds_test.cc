@@ -1,4 +1,4 @@
-// The list-kind table: each kind's default specification and the name of
+// The list-kind table: each kind's default list settings and the name of
 // its output file, and the orders its sort options mean.
 #include <gtest/gtest.h>
 
