@@ -137,8 +137,8 @@ class FilesBbsWriter {
     const long count = static_cast<long>(ctx_.entries.size());
     sortForOrder();
     if (!s_.quiet()) ctx_.out.printf("Writing %s\n", "new FILES.BBS files");
-    sorting::countingPass(ctx_.areas, entries, static_cast<uint32_t>(count), spec_,
-                          selectionClock(ctx_));
+    clock_ = selectionClock(ctx_);
+    sorting::countingPass(ctx_.areas, entries, static_cast<uint32_t>(count), spec_, clock_);
 
     for (long i = 0; i < count; ++i) {
       const FileEntry& e = *entries[i];
@@ -268,7 +268,9 @@ class FilesBbsWriter {
       column = std::max<size_t>(12, e.name.size());
     }
     if (spec_.longForm == ListForm::kLong) {
-      out.printf("  %15s", sizeDateColumn(ctx_, e).c_str());
+      char columns[2 + kSizeDateRoom] = {' ', ' '};  // "  %15s" of the column
+      const char* end = putSizeDate(columns + 2, ctx_, e, clock_);
+      out.write(columns, static_cast<size_t>(end - columns));
       column += 17;
     }
     if (e.flags & (kFlagB | kFlagT)) {
@@ -312,6 +314,8 @@ class FilesBbsWriter {
   RunContext& ctx_;
   const RunSettings& s_;
   const ListSpec& spec_;
+  // The clock of the new marks, taken once for the whole rewrite.
+  sorting::SelectionClock clock_{};
   const AreaEntry* area_ = nullptr;
   Privilege currentPrivilege_ = 0;
   std::unique_ptr<NewDescriptionFile> file_;
